@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages FenzSynth needs to build, run and test.
+# Packages already present are skipped, so a second run costs only a dpkg query.
+set -euo pipefail
+
+PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  qt6-base-dev qt6-httpserver-dev qt6-websockets-dev qt6-networkauth-dev
+  librtaudio-dev libjack-jackd2-dev libasound2-dev
+  libsndfile1-dev libsamplerate0-dev
+  libavahi-client-dev libicu-dev zlib1g-dev
+  fonts-liberation2 xdg-utils
+  jackd2 xvfb
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: every package is present"
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  SUDO=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null || command -v sudo >/dev/null 2>&1; then
+  SUDO=(sudo)
+else
+  echo "install-deps: these packages are missing and I cannot install them:" >&2
+  echo "  ${missing[*]}" >&2
+  echo "Run this script as root, or install sudo, or install the packages yourself." >&2
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+"${SUDO[@]}" apt-get update -q
+# jackd2 asks about real-time priority; answer for it so the install never waits.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | "${SUDO[@]}" debconf-set-selections || true
+"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Pool.h"
+
+namespace {
+
+TEST(Pool, TakesRoundRobinAndRefusesWhenFull) {
+  Pool<int> pool(3);
+  int* a = pool.take();
+  int* b = pool.take();
+  int* c = pool.take();
+  EXPECT_EQ(pool.take(), nullptr);
+  EXPECT_EQ(pool.indexOf(a), 0);
+  EXPECT_EQ(pool.indexOf(c), 2);
+  pool.put(a);
+  EXPECT_EQ(pool.take(), a);  // the only free slot
+  pool.put(b);
+  pool.put(c);
+  EXPECT_EQ(pool.usedCount(), 1);
+  EXPECT_EQ(pool.take(), b);  // the cursor moved past a
+}
+
+TEST(Pool, NewSlotsAreUncommitted) {
+  Pool<int> pool(2);
+  int* a = pool.take();
+  EXPECT_FALSE(pool.isCommitted(a));
+  pool.commit(a);
+  EXPECT_TRUE(pool.isCommitted(a));
+  pool.put(a);
+  EXPECT_FALSE(pool.isCommitted(pool.take()));
+}
+
+// Returning elements from inside a walk (the current one, the next one, one further on, one
+// already passed) never skips a live element or visits one twice.
+TEST(Pool, WalkSurvivesReturnsFromInsideIt) {
+  struct Case { int at; std::vector<int> returned; std::vector<int> visited; };
+  const Case cases[] = {
+      {1, {1}, {0, 1, 2, 3, 4}},
+      {1, {2}, {0, 1, 3, 4}},
+      {1, {2, 3}, {0, 1, 4}},
+      {2, {0, 4}, {0, 1, 2, 3}},
+      {0, {1, 2, 3, 4, 0}, {0}},
+  };
+  for (const Case& c : cases) {
+    Pool<int> pool(5);
+    std::vector<int*> els;
+    for (int i = 0; i < 5; ++i) {
+      els.push_back(pool.take());
+      *els.back() = i;
+    }
+    std::vector<int> visited;
+    pool.forEachUsed([&](int& v) {
+      visited.push_back(v);
+      if (v == c.at)
+        for (int r : c.returned) pool.put(els[static_cast<size_t>(r)]);
+    });
+    EXPECT_EQ(visited, c.visited) << "returning at " << c.at;
+    EXPECT_EQ(pool.usedCount(), 5 - static_cast<int>(c.returned.size()));
+  }
+}
+
+}  // namespace
