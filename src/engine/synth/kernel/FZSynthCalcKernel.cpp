@@ -32,8 +32,8 @@ int roundedInt(float v) { return std::isfinite(v) ? static_cast<int>(std::nearby
 }  // namespace
 
 void FZSynthCalcKernel(float* out, int passes, const float* signals, int* noiseSeed, const float* osc1Vars,
-                       float* osc1Phase, float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
-                       float* const* osc2Table, const float* filterVars, float* filterMemories, void* /*filterRefs*/) {
+                       float* osc1Phase, const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
+                       const float* const* osc2Table, const float* filterVars, float* filterMemories, void* /*filterRefs*/) {
   if (passes <= 0) return;
   fzk::KernelState s;
   uint32_t seed;

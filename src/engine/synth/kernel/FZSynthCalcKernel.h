@@ -30,5 +30,5 @@ void renderPasses(KernelState& st, float* out, int passes, const float* signals)
 // {length, pulse flag}, phase, table slot; filter variables {feedback factor, type} and its
 // eight memories). passes <= 0 renders nothing and leaves the state as it was.
 void FZSynthCalcKernel(float* out, int passes, const float* signals, int* noiseSeed, const float* osc1Vars,
-                       float* osc1Phase, float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
-                       float* const* osc2Table, const float* filterVars, float* filterMemories, void* filterRefs);
+                       float* osc1Phase, const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
+                       const float* const* osc2Table, const float* filterVars, float* filterMemories, void* filterRefs);
