@@ -2,10 +2,9 @@
 
 #include <cstdio>
 
-// The wave and type choices are displayed by the oscillator, filter and LFO blocks.
-void VCOWaveDisplayFunction(float v, char* out);
-void VCFTypeDisplayFunction(float v, char* out);
-void LFOWaveDisplayFunction(float v, char* out);
+#include "engine/synth/blocks/LFO.h"
+#include "engine/synth/blocks/VCF.h"
+#include "engine/synth/blocks/VCO.h"
 
 namespace {
 // Values come from outside (bank files, program texts); keep the integer conversions defined.

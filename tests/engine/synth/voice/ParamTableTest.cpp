@@ -8,11 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/synth/blocks/LFO.h"
+#include "engine/synth/blocks/VCF.h"
+#include "engine/synth/blocks/VCO.h"
 #include "engine/synth/voice/FZSynthParams.h"
-
-void VCOWaveDisplayFunction(float v, char* out);
-void VCFTypeDisplayFunction(float v, char* out);
-void LFOWaveDisplayFunction(float v, char* out);
 
 namespace {
 
