@@ -15,9 +15,18 @@ struct OscState {
   float phase = 0.0f;            // 0 <= phase < length
 };
 
+// Rounds 0 <= x < 2^23 to the nearest integer, ties to even, exactly as nearbyintf does in the
+// default rounding mode: adding 2^23 leaves no fraction bits, so the sum is rounded by the FPU.
+// Inline, where nearbyintf is a library call per sample on baseline x86-64.
+inline float roundNearestEven(float x) {
+  constexpr float kShift = 8388608.0f;  // 2^23
+  return (x + kShift) - kShift;  // not folded: the build never allows fast-math reassociation
+}
+
 // Nearest sample (ties to even); a phase within half a sample of the end reads the first sample.
+// Phases are always 0 <= phase < length <= 32768.
 inline int tableIndex(float phase, int length) {
-  const int idx = static_cast<int>(std::nearbyint(phase));
+  const int idx = static_cast<int>(roundNearestEven(phase));
   return idx >= length ? idx - length : idx;
 }
 

@@ -17,6 +17,15 @@ TEST(TableOsc, NearestSampleWithTiesToEvenAndTheEndReadingTheStart) {
   for (const Case& c : cases) EXPECT_EQ(fzk::tableIndex(c.phase, 64), c.index) << c.phase;
 }
 
+TEST(TableOsc, InlineRoundingIsNearbyintOverEveryPhase) {
+  // Every half sample and its float neighbours up to the longest level.
+  for (int h = 0; h <= 2 * 32768; ++h) {
+    const float x = 0.5f * static_cast<float>(h);
+    for (float y : {x, std::nextafter(x, 0.0f), std::nextafter(x, 40000.0f)})
+      ASSERT_EQ(fzk::roundNearestEven(y), std::nearbyint(y)) << y;
+  }
+}
+
 TEST(TableOsc, WrapKeepsEveryPhaseInRange) {
   const float len = 64.0f;
   const float cases[] = {0.0f, 63.9f, 64.0f, 100.0f, 127.99f, 128.0f, 1e4f, 3.4e38f, -0.5f, -64.0f, -1e6f,
