@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <cctype>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -9,7 +10,7 @@
 
 #include "common/FenzLog.h"
 #include "engine/core/RenderThread.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -22,11 +23,18 @@ std::vector<std::string> readLines(const std::string& path) {
   return lines;
 }
 
-const std::regex kLine(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4}: (.*)$)");
-
+// "YYYY-MM-DD HH:MM:SS +ZZZZ: message" gives the message; anything else is marked malformed.
 std::string messageOf(const std::string& line) {
-  std::smatch m;
-  return std::regex_match(line, m, kLine) ? m[1].str() : "<malformed: " + line + ">";
+  static const char kShape[] = "dddd-dd-dd dd:dd:dd sdddd: ";
+  const size_t n = sizeof kShape - 1;
+  bool ok = line.size() >= n;
+  for (size_t i = 0; ok && i < n; ++i) {
+    const char c = line[i];
+    if (kShape[i] == 'd') ok = std::isdigit(static_cast<unsigned char>(c)) != 0;
+    else if (kShape[i] == 's') ok = c == '+' || c == '-';
+    else ok = c == kShape[i];
+  }
+  return ok ? line.substr(n) : "<malformed: " + line + ">";
 }
 
 // Each test has its own log folder; the log is shut down (and so drained) after it.
@@ -80,19 +88,21 @@ TEST_F(FenzLogTest, ConcurrentLinesStayWhole) {
   FenzLogFlush();
   const uint64_t dropped = FenzLogDroppedLines() - droppedBefore;
 
-  const std::regex body(R"(thread (\d) line (\d+) 0123456789abcdefghijklmnopqrstuvwxyz)");
-  const std::regex dropNote(R"((\d+) log lines dropped, the log queue was full)");
   std::vector<int> nextLine(kThreads, 0);
   uint64_t written = 0, reportedDropped = 0;
   for (const std::string& line : readLines(logFile())) {
     const std::string msg = messageOf(line);
-    std::smatch m;
-    if (std::regex_match(msg, m, dropNote)) {
-      reportedDropped += std::stoull(m[1].str());
+    unsigned long long n = 0;
+    int t = -1, i = -1;
+    char tail[64] = {};
+    if (std::sscanf(msg.c_str(), "%llu log lines dropped, the log queue was ful%63s", &n, tail) == 2 &&
+        std::string(tail) == "l") {
+      reportedDropped += n;
       continue;
     }
-    ASSERT_TRUE(std::regex_match(msg, m, body)) << line;
-    const int t = std::stoi(m[1].str()), i = std::stoi(m[2].str());
+    ASSERT_EQ(std::sscanf(msg.c_str(), "thread %d line %d %63s", &t, &i, tail), 3) << line;
+    ASSERT_EQ(std::string(tail), "0123456789abcdefghijklmnopqrstuvwxyz") << line;
+    ASSERT_TRUE(t >= 0 && t < kThreads) << line;
     EXPECT_GT(i, nextLine[static_cast<size_t>(t)] - 1) << "each thread's lines keep their order";
     nextLine[static_cast<size_t>(t)] = i + 1;
     ++written;

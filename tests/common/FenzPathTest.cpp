@@ -7,7 +7,7 @@
 #include "common/FenzPath.h"
 #include "common/FenzText.h"
 #include "common/FenzTime.h"
-#include "TempDir.h"
+#include "support/TempDir.h"
 
 namespace {
 
