@@ -494,6 +494,7 @@ int AudioBank::load(std::istream& in, int firstProgram, AudioBankLoadReport* rep
   std::vector<int> paramCounts;
   char version[kBankKVCapacity] = {};
   if (readHeaderFrom(in.rdbuf(), fileCount, numParamGroups, paramCounts, version) != 0) return 0;
+  if (report) report->headerRead = true;
   LineReader r(in.rdbuf());
   ReadMarks marks;
   const int n = std::min(numPrograms_, fileCount);
@@ -526,7 +527,7 @@ int AudioBank::load(const char* path, int firstProgram, AudioBankLoadReport* rep
   AudioBankLoadReport local;
   AudioBankLoadReport& rep = report ? *report : local;
   const int n = load(in, firstProgram, &rep);
-  if (n == 0 && rep.failedPrograms.empty() && !rep.endedEarly) FenzLog("Error reading bank %s: no valid header", path);
+  if (!rep.headerRead) FenzLog("Error reading bank %s: no valid header", path);
   for (int i : rep.failedPrograms)
     FenzLog("Error reading bank %s: program %d is damaged; went on with the next program", path, i);
   if (rep.endedEarly) FenzLog("Error reading bank %s: the file ends after %d programs", path, n);

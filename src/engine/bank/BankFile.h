@@ -25,6 +25,7 @@ inline constexpr int kMaxBankParamCount = 4096;
 // What went wrong while a bank was read. A program that fails keeps what it read before the fault;
 // reading goes on with the next "ProgramName" line, so later programs stay in their own slots.
 struct AudioBankLoadReport {
+  bool headerRead = false;
   std::vector<int> failedPrograms;  // file program indices
   bool endedEarly = false;          // the file ended before its last program was complete
 };

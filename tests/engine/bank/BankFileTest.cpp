@@ -106,6 +106,7 @@ TEST(BankFile, SavedBankReadsBackEqual) {
   ASSERT_TRUE(a.bank->save(dir.file("DefaultBank0").c_str()));
   AudioBankLoadReport report;
   EXPECT_EQ(b.bank->load(dir.file("DefaultBank0").c_str(), 0, &report), 40);
+  EXPECT_TRUE(report.headerRead);
   EXPECT_TRUE(report.failedPrograms.empty());
   EXPECT_FALSE(report.endedEarly);
   expectSameBank(*a.bank, *b.bank);
@@ -204,7 +205,9 @@ TEST(BankFile, RefusesHeadersWithCountsOutOfBounds) {
   for (const char* h : headers) {
     TestSynth s(4);
     const std::string before = FenzBankText(*s.bank);
-    EXPECT_EQ(FenzLoadBankText(*s.bank, std::string(h) + "ProgramName\tX\n", 0), 0) << h;
+    AudioBankLoadReport report;
+    EXPECT_EQ(FenzLoadBankText(*s.bank, std::string(h) + "ProgramName\tX\n", 0, &report), 0) << h;
+    EXPECT_FALSE(report.headerRead) << h;
     EXPECT_EQ(FenzBankText(*s.bank), before) << h;
   }
 }
@@ -233,9 +236,15 @@ TEST(BankFile, EndOfFileInsideAProgramFailsIt) {
 }
 
 TEST(BankFile, DamagedProgramKeepsLaterProgramsInTheirSlots) {
+  TempDir dir;
+  ASSERT_TRUE(FenzLogStart(dir.path().c_str(), false));
   TestSynth s(8);
   AudioBankLoadReport report;
   ASSERT_EQ(s.bank->load(fixture("damaged.txt").c_str(), 0, &report), 6);
+  const auto log = FenzGetLogFromFile(200);
+  FenzLogShutdown();
+  ASSERT_TRUE(log);
+  EXPECT_NE(log->find("damaged.txt: program 3 is damaged; went on with the next program"), std::string::npos) << *log;
   EXPECT_EQ(report.failedPrograms, std::vector<int>{3});
   EXPECT_FALSE(report.endedEarly);
   for (int i = 0; i < 6; ++i) {
