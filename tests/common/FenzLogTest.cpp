@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/FenzLog.h"
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "platform/AudioStreamFormat.h"
 
 namespace fenz {

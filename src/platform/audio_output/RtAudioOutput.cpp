@@ -7,7 +7,7 @@
 #include <exception>
 #include <vector>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "platform/AudioStreamFormat.h"
 
 namespace fenz {

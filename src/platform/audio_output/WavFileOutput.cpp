@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "platform/AudioStreamFormat.h"
 
 namespace fenz {

@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "platform/audio_output/NullOutput.h"
 #include "platform/support/TestAudio.h"
 #include "support/RenderGuard.h"

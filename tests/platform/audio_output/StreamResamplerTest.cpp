@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "platform/audio_output/StreamResampler.h"
 #include "platform/support/TestAudio.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 
 namespace fenz::test {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "support/RenderGuard.h"
 #include "VoiceTestKit.h"
 
