@@ -37,10 +37,14 @@ FZInstrument::FZInstrument(int numGenerators, float sampleRate_, short channels_
   tables[kOsc2] = std::make_unique<WaveTable>(waves, FZSubTableCount, FZSubTabLength);
   tables[kLfo1] = std::make_unique<WaveTable>(waves, 1, FZSubTabLength);
   tables[kLfo2] = std::make_unique<WaveTable>(waves, 1, FZSubTabLength);
-  for (int i = 0; i < numGenerators; ++i)
-    generators[static_cast<size_t>(i)] = std::make_unique<FZSynth>(
-        sampleRate_, channels_, maxBufferLen_, eventRaster, &program->group(0), tables[kOsc1].get(),
-        tables[kOsc2].get(), tables[kLfo1].get(), tables[kLfo2].get());
+  kernelBatch = std::make_unique<fzk::KernelBatch>(numGenerators, outBuffer.data(), outBuffer.size());
+  for (int i = 0; i < numGenerators; ++i) {
+    auto voice = std::make_unique<FZSynth>(sampleRate_, channels_, maxBufferLen_, eventRaster, &program->group(0),
+                                           tables[kOsc1].get(), tables[kOsc2].get(), tables[kLfo1].get(),
+                                           tables[kLfo2].get());
+    voice->setKernelBatch(kernelBatch.get());
+    generators[static_cast<size_t>(i)] = std::move(voice);
+  }
   // Without voices nobody fills group 0; a program still has its shape.
   if (!program->group(0).isInitialised()) fzsynth::fillParamGroup(program->group(0));
 
@@ -74,6 +78,11 @@ float FZInstrument::getUnisonoPan() { return FZUnisonoPan(program->group(0).para
 
 float FZInstrument::getUnisonoDetune() {
   return FZUnisonoDetune(program->group(0).param(fzsynth::kUnisonoDetune).value);
+}
+
+void FZInstrument::calcMaster(int N, int quality) {
+  kernelBatch->flush();
+  AudioInstrument::calcMaster(N, quality);
 }
 
 bool FZInstrument::isAutoPlay() {

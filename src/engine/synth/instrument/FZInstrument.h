@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/core/AudioInstrument.h"
+#include "engine/synth/kernel/FZKernelBatch.h"
 #include "engine/synth/master/FZMaster.h"
 #include "engine/synth/waves/WaveTable.h"
 
@@ -37,6 +38,10 @@ class FZInstrument : public AudioInstrument {
   float getUnisonoDetune() override; // 0 .. 0.01 in steps of 0.001
   // The arpeggiator is on; false when group 2 is empty.
   bool isAutoPlay() override;
+  // Renders the voices' queued kernels, then the master chain.
+  void calcMaster(int N, int quality) override;
+  // Renders what the voices have queued into the output buffer (calcMaster does it first).
+  void finishVoices() { kernelBatch->flush(); }
 
   FZMaster* getMaster() { return fzMaster.get(); }
   WaveTable& waveTable(int i) { return *tables[i]; }  // 0..4: oscillators 1, 2, LFOs 1, 2, chorus
@@ -44,6 +49,7 @@ class FZInstrument : public AudioInstrument {
  private:
   std::unique_ptr<WaveTable> tables[5];
   std::unique_ptr<FZMaster> fzMaster;
+  std::unique_ptr<fzk::KernelBatch> kernelBatch;  // the voices' blocks, rendered side by side
 };
 
 // The unison queries as pure functions of a group 0 value (single precision as written: the

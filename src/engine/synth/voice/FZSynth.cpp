@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/synth/blocks/ParamRange.h"
+#include "engine/synth/kernel/FZKernelBatch.h"
 #include "engine/synth/kernel/FZSynthCalcKernel.h"
 
 using namespace fzsynth;
@@ -79,6 +80,28 @@ void FZSynth::startOffPhase() {
 
 void FZSynth::calc(float* buffer, unsigned long N, int quality) { calcOnOff(buffer, N, false, quality); }
 
+void FZSynth::finishQueuedKernel() {
+  if (kernelPending) kernelBatch->flush();
+}
+
+// Blocks that add into the instrument's buffer wait in the batch, which renders the voices of a
+// block side by side; anything else (the engine's cancel fade renders into a scratch buffer)
+// renders now, after whatever is queued, so every sum keeps its order.
+void FZSynth::renderKernel(float* buffer, int passes) {
+  if (passes <= 0) return;
+  fzk::KernelJob job = fzk::kernelJobFromSlots(
+      buffer, passes, signalBuf.data(), &noiseSeed, osc1.vars, &osc1.state[VCO::kStatePhase],
+      &osc1.refs[VCO::kRefTable], osc2.vars, &osc2.state[VCO::kStatePhase], &osc2.refs[VCO::kRefTable], filter.vars,
+      filter.state);
+  if (kernelBatch && kernelBatch->covers(buffer, passes)) {
+    job.pending = &kernelPending;
+    kernelBatch->add(job);
+    return;
+  }
+  if (kernelBatch) kernelBatch->flush();
+  fzk::renderJob(job);
+}
+
 void FZSynth::calcOff(float* buffer, unsigned long N, int quality) { calcOnOff(buffer, N, true, quality); }
 
 // Pitch starts at fromFreq and reaches the note's frequency on an exponential path in 2 G^2 s.
@@ -95,6 +118,7 @@ float FZSynth::bendTarget() const { return (param(kPitch) - 0.5f) * bendRange + 
 
 void FZSynth::init(float freq_, int key_, float glideFreq_, int glideKey_, float velocity_, float pan_,
                    long long time) {
+  finishQueuedKernel();
   NoteGenerator::init(freq_, key_, glideFreq_, glideKey_, velocity_, pan_, time);
   sampleCount = 0;
 
@@ -130,6 +154,7 @@ void FZSynth::init(float freq_, int key_, float glideFreq_, int glideKey_, float
 }
 
 void FZSynth::update(float freq_, int key_, float velocity_) {
+  finishQueuedKernel();
   const float oldFreq = freq;
   glideFreq = freq;
   glideKey = key;
@@ -186,6 +211,7 @@ void FZSynth::readBlockVars(BlockVars& b) const {
 void FZSynth::calcOnOff(float* buffer, unsigned long N, bool off, int quality) {
   assert(N <= maxBufferLen && "N <= maxBufferLen");
   if (N > maxBufferLen) N = maxBufferLen;
+  finishQueuedKernel();  // its records and state are about to be rewritten
 
   // 1. Operators recompute what changed.
   osc1.update(0.0f, 0.0f);
@@ -261,11 +287,7 @@ void FZSynth::calcOnOff(float* buffer, unsigned long N, bool off, int quality) {
   }
 
   // 6. Render.
-  int seed = static_cast<int>(noiseSeed);
-  FZSynthCalcKernel(buffer, passes, signalBuf.data(), &seed, osc1.vars, &osc1.state[VCO::kStatePhase],
-                    &osc1.refs[VCO::kRefTable], osc2.vars, &osc2.state[VCO::kStatePhase], &osc2.refs[VCO::kRefTable],
-                    filter.vars, filter.state, nullptr);
-  noiseSeed = static_cast<uint32_t>(seed);
+  renderKernel(buffer, passes);
 
   // 7.
   sampleCount += static_cast<int64_t>(N);
