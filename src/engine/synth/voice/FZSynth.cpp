@@ -274,15 +274,7 @@ void FZSynth::calcOnOff(float* buffer, unsigned long N, bool off, int quality) {
     for (int s = 0; s < fzk::kNumSignals; ++s) signals[s].step(values[s]);
 
     const int records = std::min(controlRaster / fzk::kPass, passes - done);
-    for (int r = 0; r < records; ++r) {
-      rec = AudioKnotInterpol2(&signals[fzk::kSigPulseOffset], &signals[fzk::kSigPulseDc], rec, quality);
-      rec = AudioKnotInterpol2(&signals[fzk::kSigInc1], &signals[fzk::kSigFm], rec, quality);
-      rec = AudioKnotInterpol2(&signals[fzk::kSigInc2], &signals[fzk::kSigRing], rec, quality);
-      rec = AudioKnotInterpol3(&signals[fzk::kSigLevel1], &signals[fzk::kSigLevel2], &signals[fzk::kSigNoise], rec,
-                               quality);
-      rec = AudioKnotInterpol2i(&signals[fzk::kSigCutoffG], &signals[fzk::kSigFeedbackR], rec, quality);
-      rec = AudioKnotInterpol2(&signals[fzk::kSigGain0], &signals[fzk::kSigGain1], rec, quality);
-    }
+    rec = AudioKnotExpandRecords(signals, records, rec, quality);
     done += records;
   }
 
