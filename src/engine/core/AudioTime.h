@@ -8,12 +8,20 @@ struct AudioTime {
 
   int64_t startTime = 0;   // sample time of the clock
   float bpm = 120.0f;
-  float stepPosition = 0.0f;
+  // Steps since the clock restarted. A float would stop advancing after some hours (its spacing
+  // outgrows one block's step), so the sum is kept in double: each block's step is still
+  // computed in single precision and adds exactly for days.
+  double stepPosition = 0.0;
   float sampleRate = 44100.0f;
   float framesPerStep = 22050.0f;
   int beatIndex = 0;       // 0..4, index into kStepFactors
 
   void updateFramesPerStep() {
     framesPerStep = sampleRate * 60.0f / (bpm * kStepFactors[beatIndex]);
+  }
+  // Moves the clock on by one block of N frames.
+  void advance(unsigned long N) {
+    startTime += static_cast<int64_t>(N);
+    stepPosition += static_cast<double>(static_cast<float>(N) / framesPerStep);
   }
 };

@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "engine/synth/BlockTestKit.h"
 #include "engine/synth/blocks/LFO.h"
 #include "engine/synth/waves/WaveTable.h"

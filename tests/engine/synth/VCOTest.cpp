@@ -6,7 +6,7 @@
 #include <limits>
 #include <memory>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "engine/synth/BlockTestKit.h"
 #include "engine/synth/blocks/VCO.h"
 #include "engine/synth/waves/WaveTable.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "engine/synth/BlockTestKit.h"
 #include "engine/synth/waves/WaveStore.h"
 #include "engine/synth/waves/WaveTable.h"

@@ -1,0 +1,54 @@
+#pragma once
+// The arpeggiator's parameter group (group 2 of every synthesizer program): its table, its
+// display functions, and the readings of its values that the engine and the interface share.
+
+#include "engine/core/AudioParam.h"
+
+enum ArpParamIndex {
+  kArpOn = 0,
+  kArpAlgo,
+  kArpBpm,
+  kArpBeat,
+  kArpOct,
+  kArpRelLength,
+  kArpSwing,
+  kArpPattern,
+  kArpHumanize,
+  kArpRepeat,
+  kArpTranspose,
+  kArpNumParams
+};
+
+constexpr const char* kArpGroupName = "FZArpeggioParamGroup";
+constexpr int kArpKeyBlobLen = 16;  // the latched key set: 128 bits
+
+// The group table: initial values, steps and display functions; kArpParamDefaults holds the
+// defaults, which differ from the initial values (120 BPM and 55 % length start, 0 is default).
+extern const AudioParamSpec kArpParamSpecs[kArpNumParams];
+extern const float kArpParamDefaults[kArpNumParams];
+
+// Fills a group as the arpeggiator's: eleven discrete parameters, ArpOn with its key blob.
+void AudioArpeggiatorInitParams(AudioParamGroup* group);
+
+// A stored value as the engine applies it: NaN and values outside 0..1 (a damaged program text)
+// come back into range.
+inline float arpClampValue(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
+
+// The switch and the transposition count as on above this value, on the engine's side and on
+// the interface's alike.
+constexpr float kArpSwitchThreshold = 0.01f;
+inline bool arpSwitchIsOn(float v) { return arpClampValue(v) > kArpSwitchThreshold; }
+// 0 off, 1 chromatic, 2 diatonic.
+int arpTransposeMode(float v);
+
+void ArpOnOffDisplayFunction(float v, char* text);
+void ArpAlgoDisplayFunction(float v, char* text);
+void ArpBpmDisplayFunction(float v, char* text);
+void ArpBeatDisplayFunction(float v, char* text);
+void ArpOctDisplayFunction(float v, char* text);
+void ArpRelLengthDisplayFunction(float v, char* text);
+void ArpSwingDisplayFunction(float v, char* text);
+void ArpPatternDisplayFunction(float v, char* text);
+void ArpHumanizeDisplayFunction(float v, char* text);
+void ArpRepeatDisplayFunction(float v, char* text);
+void ArpTransDisplayFunction(float v, char* text);
