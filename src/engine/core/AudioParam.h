@@ -3,10 +3,14 @@
 // Group tables (which parameters, names, defaults) live with the instruments that own them.
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
+#include <string>
+#include <vector>
 
 class AudioProgram;
 class AudioParamGroup;
+struct AudioBankLoadReport;
 
 // Writes the display text of a value into a caller buffer of kDisplayTextLen characters.
 using AudioParamDisplayFunction = void (*)(float value, char* text);
@@ -87,6 +91,23 @@ class AudioParamGroup {
   const char* name_ = "";
 };
 
+// What the program being read has set so far, so that a migration can leave alone a value the file
+// also carries under its current name.
+class AudioReadMarks {
+ public:
+  virtual bool has(int group, int param) const = 0;
+
+ protected:
+  ~AudioReadMarks() = default;
+};
+
+// Converts keys and values read from an older bank file version. data holds the entry's blob of
+// dataLen bytes (or null), allocated with malloc and owned by the reader; a callback that replaces
+// it frees the old one and hands back one of its own from malloc.
+using AudioBankMigrate = void (*)(AudioProgram* program, AudioParamGroup* group, const char* version,
+                                  const char* key, float& value, void*& data, int& dataLen,
+                                  const AudioReadMarks& marks);
+
 class AudioProgram {
  public:
   static constexpr int kNameCapacity = 124;  // 123 characters and the terminator
@@ -110,15 +131,16 @@ class AudioProgram {
   void clearChangedFlags();
   bool sameShape(const AudioProgram& other) const;
 
+  // The text form (engine/bank/BankFile.cpp). read returns 0, or -1 for a malformed program.
+  void write(std::ostream& out) const;
+  int read(std::istream& in, int numParamGroups, const int* paramCounts, const char* version,
+           AudioBankMigrate migrate);
+
  private:
   int numParamGroups_ = 0;
   std::unique_ptr<AudioParamGroup[]> paramGroups_;
   char name_[kNameCapacity];
 };
-
-// Converts keys and values read from an older bank file version.
-using AudioBankMigrate = void (*)(AudioProgram* program, AudioParamGroup* group, const char* version,
-                                  const char* key, float& value, void*& data, int& dataLen);
 
 class AudioBank {
  public:
@@ -131,6 +153,17 @@ class AudioBank {
   AudioProgram& program(int i) { return programs_[i]; }
   const AudioProgram& program(int i) const { return programs_[i]; }
   AudioBankMigrate migrate = nullptr;
+
+  // Bank files (engine/bank/BankFile.cpp). save writes a temporary file beside path and renames it
+  // over path, so a failed save leaves the old file whole; it returns false (and logs) on failure.
+  // load returns the file's program count, or 0 when nothing could be read.
+  void writeHeader(std::ostream& out) const;
+  bool save(const char* path, std::string* error = nullptr) const;
+  int load(const char* path, int firstProgram, AudioBankLoadReport* report = nullptr);
+  int load(std::istream& in, int firstProgram, AudioBankLoadReport* report = nullptr);
+  static int readHeader(std::istream& in, int& numPrograms, int& numParamGroups, std::vector<int>& paramCounts,
+                        char* version);
+  static int readKV(std::istream& in, char* key, char* value, const char* expectedKey);
 
  private:
   int numPrograms_ = 0;

@@ -1,0 +1,281 @@
+#include "common/FenzLog.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr uint64_t kSlots = 512;
+constexpr size_t kLineBytes = 512;  // longer messages are cut
+
+// One queued line. turn counts the slot's uses: 2t means free for round t, 2t + 1 holds round t's line.
+struct Slot {
+  std::atomic<uint64_t> turn{0};
+  timespec when{};
+  uint32_t len = 0;
+  char text[kLineBytes];
+};
+
+// Static storage: nothing is allocated when a line is logged.
+Slot gRing[kSlots];
+alignas(64) std::atomic<uint64_t> gHead{0};     // next position to claim
+alignas(64) std::atomic<uint64_t> gWritten{0};  // positions below this are in the file
+std::atomic<uint64_t> gDroppedSinceReport{0};
+std::atomic<uint64_t> gDroppedTotal{0};
+
+uint64_t lap(uint64_t pos) { return pos / kSlots; }
+
+void writeAll(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return;
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+}
+
+void appendDate(std::string& out, const timespec& when) {
+  tm local{};
+  const time_t secs = when.tv_sec;
+  localtime_r(&secs, &local);
+  char date[64];
+  const size_t n = strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S %z", &local);
+  out.append(date, n);
+}
+
+class LogWriter {
+ public:
+  ~LogWriter() { stop(); }
+
+  bool start(const char* folder, bool echo) {
+    stop();
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);  // a failure shows when the file is opened
+    {
+      std::lock_guard<std::mutex> lk(fileMutex_);
+      path_ = std::string(folder) + "/log.txt";
+      echo_ = echo;
+      openLocked();
+    }
+    {
+      std::lock_guard<std::mutex> lk(ctl_);
+      stopping_ = false;
+      running_ = true;
+    }
+    thread_ = std::thread([this] { run(); });
+    std::lock_guard<std::mutex> lk(fileMutex_);
+    return fd_ >= 0;
+  }
+
+  void stop() {
+    {
+      std::lock_guard<std::mutex> lk(ctl_);
+      if (!running_) return;
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    {
+      std::lock_guard<std::mutex> lk(ctl_);
+      running_ = false;
+    }
+    done_.notify_all();
+    std::lock_guard<std::mutex> lk(fileMutex_);
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+  void flush() {
+    const uint64_t target = gHead.load(std::memory_order_acquire);
+    std::unique_lock<std::mutex> lk(ctl_);
+    if (!running_) return;
+    wakeRequested_ = true;
+    wake_.notify_one();
+    done_.wait(lk, [&] { return !running_ || gWritten.load(std::memory_order_acquire) >= target; });
+  }
+
+  std::optional<std::string> readTail() {
+    std::lock_guard<std::mutex> lk(fileMutex_);
+    if (fd_ < 0) return std::nullopt;
+    const int in = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return std::nullopt;
+    struct stat st{};
+    std::string bytes;
+    if (fstat(in, &st) == 0 && st.st_size > 0) {
+      const off_t from = std::max<off_t>(0, st.st_size - kLogTailBytes);
+      bytes.resize(static_cast<size_t>(st.st_size - from));
+      size_t got = 0;
+      while (got < bytes.size()) {
+        const ssize_t r = pread(in, bytes.data() + got, bytes.size() - got, from + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+      }
+      bytes.resize(got);
+      if (from > 0) {  // start at a whole line
+        const size_t nl = bytes.find('\n');
+        bytes.erase(0, nl == std::string::npos ? bytes.size() : nl + 1);
+      }
+    }
+    close(in);
+    return bytes;
+  }
+
+ private:
+  void openLocked() {
+    if (fd_ >= 0) return;
+    const bool existed = access(path_.c_str(), F_OK) == 0;
+    fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) {
+      const char* msg = existed ? "Cannot open log file!\n" : "Cannot create log file!\n";
+      writeAll(2, msg, std::strlen(msg));
+    }
+  }
+
+  void run() {
+    for (;;) {
+      drain();
+      std::unique_lock<std::mutex> lk(ctl_);
+      done_.notify_all();
+      if (stopping_) break;
+      wake_.wait_for(lk, std::chrono::milliseconds(10), [&] { return stopping_ || wakeRequested_; });
+      wakeRequested_ = false;
+    }
+    drain();
+  }
+
+  // Takes every published line from the ring and appends them in one write.
+  void drain() {
+    uint64_t tail = gWritten.load(std::memory_order_relaxed);
+    batch_.clear();
+    for (;;) {
+      Slot& s = gRing[tail % kSlots];
+      if (s.turn.load(std::memory_order_acquire) != 2 * lap(tail) + 1) break;
+      appendDate(batch_, s.when);
+      batch_.append(": ");
+      batch_.append(s.text, s.len);
+      batch_.push_back('\n');
+      s.turn.store(2 * lap(tail) + 2, std::memory_order_release);
+      ++tail;
+    }
+    const uint64_t dropped = gDroppedSinceReport.exchange(0, std::memory_order_relaxed);
+    if (dropped > 0) {
+      timespec now{};
+      clock_gettime(CLOCK_REALTIME, &now);
+      appendDate(batch_, now);
+      batch_.append(": ");
+      batch_.append(std::to_string(dropped));
+      batch_.append(" log lines dropped, the log queue was full\n");
+    }
+    if (!batch_.empty()) {
+      std::lock_guard<std::mutex> lk(fileMutex_);
+      openLocked();
+      if (fd_ >= 0) writeAll(fd_, batch_.data(), batch_.size());
+      if (echo_) writeAll(2, batch_.data(), batch_.size());
+    }
+    gWritten.store(tail, std::memory_order_release);
+  }
+
+  std::mutex fileMutex_;  // the file, its path and the echo setting
+  int fd_ = -1;
+  std::string path_;
+  bool echo_ = true;
+  std::string batch_;  // writer thread only
+
+  std::mutex ctl_;
+  std::condition_variable wake_, done_;
+  bool running_ = false, stopping_ = false, wakeRequested_ = false;
+  std::thread thread_;
+};
+
+LogWriter& logWriter() {
+  static LogWriter w;
+  return w;
+}
+
+}  // namespace
+
+bool FenzLogStart(const char* folder, bool echoToConsole) {
+  return logWriter().start(folder ? folder : ".", echoToConsole);
+}
+
+void FenzLogShutdown() { logWriter().stop(); }
+
+void FenzLogFlush() { logWriter().flush(); }
+
+void FenzLogV(const char* format, va_list args) {
+  uint64_t head = gHead.load(std::memory_order_relaxed);
+  for (;;) {
+    Slot& s = gRing[head % kSlots];
+    if (s.turn.load(std::memory_order_acquire) == 2 * lap(head)) {
+      if (gHead.compare_exchange_weak(head, head + 1, std::memory_order_relaxed)) {
+        clock_gettime(CLOCK_REALTIME, &s.when);
+        const int n = vsnprintf(s.text, kLineBytes, format ? format : "", args);
+        size_t len = n < 0 ? 0 : std::min(static_cast<size_t>(n), kLineBytes - 1);
+        while (len > 0 && (s.text[len - 1] == '\n' || s.text[len - 1] == '\r')) --len;  // the writer ends the line
+        s.len = static_cast<uint32_t>(len);
+        s.turn.store(2 * lap(head) + 1, std::memory_order_release);
+        return;
+      }
+    } else {
+      const uint64_t seen = head;
+      head = gHead.load(std::memory_order_acquire);
+      if (head == seen) {  // the slot still holds an unwritten line: the ring is full
+        gDroppedSinceReport.fetch_add(1, std::memory_order_relaxed);
+        gDroppedTotal.fetch_add(1, std::memory_order_relaxed);
+        return;
+      }
+    }
+  }
+}
+
+void FenzLog(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FenzLogV(format, args);
+  va_end(args);
+}
+
+uint64_t FenzLogDroppedLines() { return gDroppedTotal.load(std::memory_order_relaxed); }
+
+std::optional<std::string> FenzGetLogFromFile(int n) {
+  FenzLogFlush();
+  std::optional<std::string> bytes = logWriter().readTail();
+  if (!bytes) return std::nullopt;
+  if (n <= 0 || bytes->empty()) return std::string();
+
+  // fromUTF8 replaces each malformed sequence with U+FFFD, so one stray byte costs one character.
+  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(bytes->data(),
+                                                                                 static_cast<int32_t>(bytes->size())));
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createSentenceInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status) || !it) return bytes;
+  it->setText(text);
+  std::vector<int32_t> starts;
+  for (int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next()) starts.push_back(b);
+  if (!starts.empty()) starts.pop_back();  // the end of the text starts no sentence
+  const size_t count = starts.size();
+  const int32_t from = count > static_cast<size_t>(n) ? starts[count - static_cast<size_t>(n)] : 0;
+  std::string out;
+  text.tempSubString(from).toUTF8String(out);
+  return out;
+}

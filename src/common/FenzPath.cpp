@@ -1,0 +1,79 @@
+#include "common/FenzPath.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;  // a dangling link still occupies the name
+}
+
+bool startsWith(const unsigned char* p, size_t n, size_t at, const char* magic) {
+  const size_t m = std::strlen(magic);
+  return n >= at + m && std::memcmp(p + at, magic, m) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> FenzUniquePath(std::string_view folder, std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+      name.find('\0') != std::string_view::npos)
+    return std::nullopt;
+  std::string dir(folder);
+  if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+  std::string candidate = dir + std::string(name);
+  if (!exists(candidate)) return candidate;
+
+  const size_t dot = name.rfind('.');
+  const bool hasExt = dot != std::string_view::npos && dot > 0;
+  const std::string_view base = hasExt ? name.substr(0, dot) : name;
+  const std::string_view ext = hasExt ? name.substr(dot + 1) : std::string_view();
+  for (long n = 1; n <= 1000000; ++n) {
+    candidate = dir;
+    candidate.append(base);
+    candidate.append(std::to_string(n));
+    if (hasExt) {
+      candidate.push_back('.');
+      candidate.append(ext);
+    }
+    if (!exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::string FenzAudioExtensionFromBytes(const unsigned char* p, size_t n) {
+  if (!p) return "wav";
+  if ((startsWith(p, n, 0, "RIFF") || startsWith(p, n, 0, "RF64")) && startsWith(p, n, 8, "WAVE")) return "wav";
+  if (startsWith(p, n, 0, "FORM") && startsWith(p, n, 8, "AIFF")) return "aiff";
+  if (startsWith(p, n, 0, "FORM") && startsWith(p, n, 8, "AIFC")) return "aifc";
+  if (startsWith(p, n, 0, "caff")) return "caf";
+  if (startsWith(p, n, 0, "fLaC")) return "flac";
+  if (startsWith(p, n, 0, "OggS")) return "ogg";
+  if (startsWith(p, n, 0, ".snd")) return "au";
+  if (startsWith(p, n, 4, "ftyp")) return "m4a";
+  if (startsWith(p, n, 0, "ID3")) return "mp3";
+  // An MPEG audio frame: 11 sync bits, a valid version and layer III.
+  if (n >= 2 && p[0] == 0xFF && (p[1] & 0xE0u) == 0xE0u && (p[1] & 0x18u) != 0x08u && (p[1] & 0x06u) == 0x02u)
+    return "mp3";
+  return "wav";
+}
+
+std::string FenzAudioExtensionFromContent(const char* path) {
+  if (!path) return "wav";
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "wav";
+  unsigned char head[16] = {};
+  size_t got = 0;
+  while (got < sizeof head) {
+    const ssize_t r = read(fd, head + got, sizeof head - got);
+    if (r <= 0) break;
+    got += static_cast<size_t>(r);
+  }
+  close(fd);
+  return FenzAudioExtensionFromBytes(head, got);
+}

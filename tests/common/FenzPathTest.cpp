@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "common/FenzPath.h"
+#include "common/FenzText.h"
+#include "common/FenzTime.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using fenz::test::TempDir;
+
+TEST(FenzUniquePath, Table) {
+  TempDir dir;
+  for (const char* f : {"take.wav", "take1.wav", "notes", ".bashrc", "a.b.c", "song."}) dir.touch(f);
+  struct Case {
+    const char* name;
+    const char* expected;  // null: refused
+  };
+  const Case cases[] = {
+      {"fresh.wav", "fresh.wav"},
+      {"take.wav", "take2.wav"},
+      {"notes", "notes1"},
+      {".bashrc", ".bashrc1"},  // a leading dot starts no extension
+      {"a.b.c", "a.b1.c"},      // the last dot splits
+      {"song.", "song1."},
+      {"", nullptr},
+      {".", nullptr},
+      {"..", nullptr},
+      {"../escape.wav", nullptr},
+      {"sub/take.wav", nullptr},
+      {"/etc/passwd", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto path = FenzUniquePath(dir.path(), c.name);
+    if (c.expected) {
+      ASSERT_TRUE(path) << c.name;
+      EXPECT_EQ(*path, dir.file(c.expected)) << c.name;
+    } else {
+      EXPECT_FALSE(path) << c.name;
+    }
+  }
+  EXPECT_FALSE(FenzUniquePath(dir.path(), std::string_view("a\0b", 3)));
+  EXPECT_EQ(FenzUniquePath(dir.path() + "/", "take.wav"), dir.file("take2.wav"));
+}
+
+TEST(FenzUniquePath, DanglingLinkOccupiesItsName) {
+  TempDir dir;
+  ASSERT_EQ(symlink("/nonexistent/target", dir.file("out.wav").c_str()), 0);
+  EXPECT_EQ(FenzUniquePath(dir.path(), "out.wav"), dir.file("out1.wav"));
+}
+
+TEST(FenzAudioExtension, NamesTheContent) {
+  struct Case {
+    std::string head;
+    const char* ext;
+  };
+  const Case cases[] = {
+      {std::string("RIFF\x24\0\0\0WAVEfmt ", 16), "wav"},
+      {std::string("FORM\0\0\0\x20" "AIFFCOMM", 16), "aiff"},
+      {std::string("FORM\0\0\0\x20" "AIFCFVER", 16), "aifc"},
+      {"fLaC\0\0\0\x22", "flac"},
+      {"OggS\0\x02\0\0", "ogg"},
+      {"caff\0\x01\0\0", "caf"},
+      {"ID3\x04\0\0\0\0", "mp3"},
+      {"\xFF\xFB\x90\x64", "mp3"},
+      {"MThd\0\0\0\x06", "wav"},  // not audio
+      {"", "wav"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FenzAudioExtensionFromBytes(reinterpret_cast<const unsigned char*>(c.head.data()), c.head.size()), c.ext)
+        << c.head;
+  }
+  TempDir dir;
+  std::ofstream(dir.file("x.bin"), std::ios::binary) << std::string("fLaC\0\0\0\x22", 8);
+  EXPECT_EQ(FenzAudioExtensionFromContent(dir.file("x.bin").c_str()), "flac");
+  EXPECT_EQ(FenzAudioExtensionFromContent(dir.file("missing").c_str()), "wav");
+}
+
+TEST(FenzTimeval, AddAndDiffCarry) {
+  timeval out{};
+  FenzTimevalDiff(out, timeval{10, 900000}, timeval{11, 100000});
+  EXPECT_EQ(out.tv_sec, 0);
+  EXPECT_EQ(out.tv_usec, 200000);
+  FenzTimevalAdd(out, timeval{1, 600000}, timeval{2, 700000});
+  EXPECT_EQ(out.tv_sec, 4);
+  EXPECT_EQ(out.tv_usec, 300000);
+  FenzTimevalDiff(out, timeval{5, 0}, timeval{3, 250000});  // negative: seconds carry the sign
+  EXPECT_EQ(out.tv_sec, -2);
+  EXPECT_EQ(out.tv_usec, 250000);
+  FenzTimevalAdd(out, timeval{0, 999999}, timeval{0, 3000001});
+  EXPECT_EQ(out.tv_sec, 4);
+  EXPECT_EQ(out.tv_usec, 0);
+}
+
+TEST(FenzUtf8Prefix, CutsOnCharacterBoundaries) {
+  const std::string s = "ab\xC3\xA9\xE2\x82\xAC";  // a b é €
+  EXPECT_EQ(FenzUtf8Prefix(s, 100), s.size());
+  EXPECT_EQ(FenzUtf8Prefix(s, 4), 4u);
+  EXPECT_EQ(FenzUtf8Prefix(s, 3), 2u);  // not inside é
+  EXPECT_EQ(FenzUtf8Prefix(s, 6), 4u);  // not inside €
+  EXPECT_EQ(FenzUtf8Prefix(s, 0), 0u);
+}
+
+}  // namespace
