@@ -47,7 +47,8 @@ struct SeqPart {
 struct SeqTrack {
   SeqTrack* next = nullptr;
   SeqTrack* previous = nullptr;
-  AudioPerformer* performer = nullptr;  // plays the track; set by whoever made it
+  // Plays the track; set by whoever made it. A track without one plays only to the MIDI out.
+  AudioPerformer* performer = nullptr;
   SeqPart* firstPart = nullptr;
   SeqPart* lastPart = nullptr;
   bool muted = false;

@@ -8,7 +8,10 @@
 #include "engine/perform/AudioPerformer.h"
 #include "engine/sequencer/SeqPools.h"
 
-void SequencerMidiSysEx::setTag(const char* t) { std::memcpy(tag, t, sizeof tag); }
+void SequencerMidiSysEx::setTag(const char* t) {
+  std::memset(tag, 0, sizeof tag);
+  for (size_t i = 0; i < sizeof tag && t[i]; ++i) tag[i] = t[i];
+}
 
 bool Sequencer::initPools(int tracks, int parts, int events) { return SeqPools::init(tracks, parts, events); }
 

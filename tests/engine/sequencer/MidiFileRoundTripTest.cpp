@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 
 #include "engine/sequencer/SeqTestKit.h"
 #include "engine/sequencer/midifile/MidiFileWriter.h"
@@ -103,10 +104,11 @@ TEST_F(MidiFileRoundTrip, AutomationMapAndCycleComeBack) {
   seq.cycleOn = true;
   seq.cycleLeft = 4410;
   seq.cycleRight = 88199;
-  const std::vector<uint8_t> bytes = seq.midiFileBytes(44100.0f, "Auto", nullptr, 0, 120.0f);
+  std::stringstream file;  // through the stream entry points this time
+  ASSERT_TRUE(seq.writeMIDI(file, 44100.0f, "Auto", nullptr, 0, 120.0f));
 
   Sequencer back;
-  SeqTrack* read = back.readMIDI(bytes.data(), bytes.size(), 44100.0f, nullptr, 0, nullptr);
+  SeqTrack* read = back.readMIDI(file, 44100.0f, nullptr, 0, nullptr);
   ASSERT_NE(read, nullptr);
   EXPECT_TRUE(back.cycleOn);
   EXPECT_EQ(back.cycleLeft, 4410);

@@ -46,7 +46,7 @@ struct Record {
   bool hasTag(const char* t) const { return std::memcmp(tag.data(), t, kTagLen) == 0; }
   static std::array<char, kTagLen> makeTag(const char* t) {
     std::array<char, kTagLen> a{};
-    std::memcpy(a.data(), t, kTagLen);
+    for (int i = 0; i < kTagLen && t[i]; ++i) a[static_cast<size_t>(i)] = t[i];
     return a;
   }
 };
