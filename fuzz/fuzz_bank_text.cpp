@@ -16,14 +16,16 @@
 namespace {
 
 const AudioParamSpec kVoice[] = {
-    {"Osc1Pitch", "Pitch", 0.5f, 0, nullptr},     {"Osc1Wave", "Wave", 0.0f, 21, nullptr},
-    {"Osc2Wave", "Wave", 0.0f, 21, nullptr},      {"OscMix", "Mix", 0.5f, 0, nullptr},
-    {"Lfo1Wave", "Wave", 0.0f, 4, nullptr},       {"VcfEnvelope", "Env", 0.5f, 0, nullptr},
-    {"VcfType", "Type", 0.0f, 8, nullptr},        {"SynthVolume", "Volume", 0.75f, 0, nullptr},
+    {"Osc1Pitch", "Pitch", 0.5f, 0, nullptr}, {"Osc1Wave", "Wave", 0.0f, 21, nullptr},
+    {"Osc2Wave", "Wave", 0.0f, 21, nullptr},  {"OscMix", "Mix", 0.5f, 0, nullptr},
+    {"Lfo1Wave", "Wave", 0.0f, 4, nullptr},   {"VcfEnvelope", "Env", 0.5f, 0, nullptr},
+    {"VcfType", "Type", 0.0f, 8, nullptr},    {"SynthVolume", "Volume", 0.75f, 0, nullptr},
     {"SynthPan", "Pan", 0.5f, 0, nullptr},
 };
-const AudioParamSpec kMaster[] = {{"MasterVolume", "Volume", 0.75f, 0, nullptr}, {"MasterPan", "Pan", 0.5f, 0, nullptr}};
-const AudioParamSpec kArp[] = {{"ArpOn", "On", 0.0f, 2, OnOffDisplayFunction, 16}, {"ArpTempo", "Tempo", 0.5f, 0, nullptr}};
+const AudioParamSpec kMaster[] = {{"MasterVolume", "Volume", 0.75f, 0, nullptr},
+                                  {"MasterPan", "Pan", 0.5f, 0, nullptr}};
+const AudioParamSpec kArp[] = {{"ArpOn", "On", 0.0f, 2, OnOffDisplayFunction, 16},
+                               {"ArpTempo", "Tempo", 0.5f, 0, nullptr}};
 constexpr int kPrograms = 4;
 
 std::unique_ptr<AudioBank> makeBank() {

@@ -17,7 +17,6 @@ run_preset() {
 }
 
 run_preset dev
-run_preset asan
 
 if [ -f fuzz/CMakeLists.txt ]; then
   echo "== fuzz targets"
@@ -25,3 +24,6 @@ if [ -f fuzz/CMakeLists.txt ]; then
   cmake --build --preset fuzz -j "$jobs"
   scripts/run-fuzzers.sh build/fuzz "${FENZ_FUZZ_SECONDS:-30}"
 fi
+
+# Last, so the run ends on the test runner's own summary.
+run_preset asan

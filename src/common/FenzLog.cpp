@@ -2,10 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -41,7 +41,9 @@ alignas(64) std::atomic<uint64_t> gWritten{0};  // positions below this are in t
 std::atomic<uint64_t> gDroppedSinceReport{0};
 std::atomic<uint64_t> gDroppedTotal{0};
 
-uint64_t lap(uint64_t pos) { return pos / kSlots; }
+uint64_t lap(uint64_t pos) {
+  return pos / kSlots;
+}
 
 void writeAll(int fd, const char* p, size_t n) {
   while (n > 0) {
@@ -118,7 +120,7 @@ class LogWriter {
     if (fd_ < 0) return std::nullopt;
     const int in = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return std::nullopt;
-    struct stat st{};
+    struct stat st {};
     std::string bytes;
     if (fstat(in, &st) == 0 && st.st_size > 0) {
       const off_t from = std::max<off_t>(0, st.st_size - kLogTailBytes);
@@ -218,9 +220,13 @@ bool FenzLogStart(const char* folder, bool echoToConsole) {
   return logWriter().start(folder ? folder : ".", echoToConsole);
 }
 
-void FenzLogShutdown() { logWriter().stop(); }
+void FenzLogShutdown() {
+  logWriter().stop();
+}
 
-void FenzLogFlush() { logWriter().flush(); }
+void FenzLogFlush() {
+  logWriter().flush();
+}
 
 void FenzLogV(const char* format, va_list args) {
   uint64_t head = gHead.load(std::memory_order_relaxed);
@@ -255,7 +261,9 @@ void FenzLog(const char* format, ...) {
   va_end(args);
 }
 
-uint64_t FenzLogDroppedLines() { return gDroppedTotal.load(std::memory_order_relaxed); }
+uint64_t FenzLogDroppedLines() {
+  return gDroppedTotal.load(std::memory_order_relaxed);
+}
 
 std::optional<std::string> FenzGetLogFromFile(int n) {
   FenzLogFlush();
@@ -264,8 +272,8 @@ std::optional<std::string> FenzGetLogFromFile(int n) {
   if (n <= 0 || bytes->empty()) return std::string();
 
   // fromUTF8 replaces each malformed sequence with U+FFFD, so one stray byte costs one character.
-  const icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(bytes->data(),
-                                                                                 static_cast<int32_t>(bytes->size())));
+  const icu::UnicodeString text =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(bytes->data(), static_cast<int32_t>(bytes->size())));
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createSentenceInstance(icu::Locale::getRoot(), status));
   if (U_FAILURE(status) || !it) return bytes;

@@ -102,4 +102,6 @@ std::optional<std::string> uncompressBytesFromBase64(const char* text, size_t* o
   return out;
 }
 
-std::optional<std::string> uncompressStrFromBase64(const char* text) { return uncompressBytesFromBase64(text); }
+std::optional<std::string> uncompressStrFromBase64(const char* text) {
+  return uncompressBytesFromBase64(text);
+}

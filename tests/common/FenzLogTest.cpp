@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "common/FenzLog.h"
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -30,9 +30,12 @@ std::string messageOf(const std::string& line) {
   bool ok = line.size() >= n;
   for (size_t i = 0; ok && i < n; ++i) {
     const char c = line[i];
-    if (kShape[i] == 'd') ok = std::isdigit(static_cast<unsigned char>(c)) != 0;
-    else if (kShape[i] == 's') ok = c == '+' || c == '-';
-    else ok = c == kShape[i];
+    if (kShape[i] == 'd')
+      ok = std::isdigit(static_cast<unsigned char>(c)) != 0;
+    else if (kShape[i] == 's')
+      ok = c == '+' || c == '-';
+    else
+      ok = c == kShape[i];
   }
   return ok ? line.substr(n) : "<malformed: " + line + ">";
 }
@@ -162,7 +165,9 @@ TEST_F(FenzLogTest, UnopenableFileIsReportedAndNeverStopsTheCaller) {
   EXPECT_FALSE(FenzGetLogFromFile(200));
 }
 
-TEST_F(FenzLogTest, TailIsNoneBeforeTheLogIsOpen) { EXPECT_FALSE(FenzGetLogFromFile(200)); }
+TEST_F(FenzLogTest, TailIsNoneBeforeTheLogIsOpen) {
+  EXPECT_FALSE(FenzGetLogFromFile(200));
+}
 
 TEST_F(FenzLogTest, TailCountsSentences) {
   ASSERT_TRUE(FenzLogStart(folder.c_str(), false));

@@ -60,8 +60,14 @@ TEST(FenzAudioExtension, NamesTheContent) {
   };
   const Case cases[] = {
       {std::string("RIFF\x24\0\0\0WAVEfmt ", 16), "wav"},
-      {std::string("FORM\0\0\0\x20" "AIFFCOMM", 16), "aiff"},
-      {std::string("FORM\0\0\0\x20" "AIFCFVER", 16), "aifc"},
+      {std::string("FORM\0\0\0\x20"
+                   "AIFFCOMM",
+                   16),
+       "aiff"},
+      {std::string("FORM\0\0\0\x20"
+                   "AIFCFVER",
+                   16),
+       "aifc"},
       {"fLaC\0\0\0\x22", "flac"},
       {"OggS\0\x02\0\0", "ogg"},
       {"caff\0\x01\0\0", "caf"},

@@ -40,8 +40,8 @@ TEST(PatchCodec, LenientDecoding) {
       {"eJxLTEoGAAJNAScAx", nullptr},   // 4n + 1 without one
       {"eJxLTEoGAAJNAScAxy", nullptr},  // 4n + 2
       {"eJxLTEoGAAJNAScA\n\n", nullptr},
-      {"eJxLTEoGAAJN", nullptr},        // the stream is cut short
-      {"AAAAAAAA", nullptr},            // not a zlib stream
+      {"eJxLTEoGAAJN", nullptr},  // the stream is cut short
+      {"AAAAAAAA", nullptr},      // not a zlib stream
       {"", nullptr},
   };
   for (const Case& c : cases) {
@@ -101,7 +101,7 @@ TEST(PatchCodec, RefusesWhatInflatesPastTheCap) {
   const auto encPastCap = compressBytesToBase64(pastCap.data(), pastCap.size());
   const auto encBomb = compressBytesToBase64(bomb.data(), bomb.size());
   ASSERT_TRUE(encAtCap && encPastCap && encBomb);
-  EXPECT_LT(encBomb->size(), 100000u);  // a small text ...
+  EXPECT_LT(encBomb->size(), 100000u);                // a small text ...
   EXPECT_FALSE(uncompressBytesFromBase64(*encBomb));  // ... that would inflate to 64 MiB
   EXPECT_FALSE(uncompressBytesFromBase64(*encPastCap));
   const auto back = uncompressBytesFromBase64(*encAtCap);

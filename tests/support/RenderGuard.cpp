@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 
 namespace {
 std::atomic<uint64_t> violationCount{0};

@@ -37,7 +37,9 @@ locale_t cLocale() {
   return loc;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 
 // The float a "%f" scan would read, but the whole text must be the number (blanks around it allowed).
 bool parseFloat(std::string_view s, float& out) {
@@ -73,7 +75,9 @@ bool parseInt(std::string_view s, int& out) {
   return true;
 }
 
-float clamp01(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+float clamp01(float v) {
+  return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f;
+}
 
 // The stream's default form: six significant digits, plain or exponent, no trailing zeros.
 std::string formatFloat(float v) {
@@ -187,7 +191,8 @@ class ReadMarks final : public AudioReadMarks {
   void reset(const AudioProgram& p) {
     offsets_.assign(static_cast<size_t>(p.getNumParamGroups()) + 1, 0);
     for (int g = 0; g < p.getNumParamGroups(); ++g)
-      offsets_[static_cast<size_t>(g) + 1] = offsets_[static_cast<size_t>(g)] + static_cast<size_t>(p.group(g).getNumParams());
+      offsets_[static_cast<size_t>(g) + 1] =
+          offsets_[static_cast<size_t>(g)] + static_cast<size_t>(p.group(g).getNumParams());
     bits_.assign(offsets_.back(), 0);
   }
   void set(int group, int param) {
@@ -208,7 +213,9 @@ class ReadMarks final : public AudioReadMarks {
 
 enum class ReadResult { Ok, Failed, Ended };
 
-bool isStructural(std::string_view key) { return key == kProgramName || key == kParamGroupName; }
+bool isStructural(std::string_view key) {
+  return key == kProgramName || key == kParamGroupName;
+}
 
 // A line where an entry's line belongs: a structural key means the program is shorter than its
 // header says; a "ProgramName" is handed back to start the next program.
@@ -243,7 +250,8 @@ ReadResult readEntry(LineReader& r, ProgramReadContext& ctx, AudioParamGroup* gr
     int declared = 0;
     if (!parseInt(valueText.substr(kDataPrefix.size()), declared)) return ReadResult::Failed;
     if ((res = entryLine(r, blobLine)) != ReadResult::Ok) return res;
-    if (blobLine.k() != key || blobLine.valueLen > static_cast<size_t>(std::max(declared, 0))) return ReadResult::Failed;
+    if (blobLine.k() != key || blobLine.valueLen > static_cast<size_t>(std::max(declared, 0)))
+      return ReadResult::Failed;
     blob = uncompressBytesFromBase64(blobLine.v());  // text that does not decode leaves the blob as it was
     if ((res = entryLine(r, valueLine)) != ReadResult::Ok) return res;
     if (valueLine.k() != key) return ReadResult::Failed;
@@ -343,18 +351,18 @@ int readHeaderFrom(std::streambuf* sb, int& numPrograms, int& numParamGroups, st
   if (readLine(sb, line) != LineStatus::Ok || line.k() != "FenzSynth") return -1;
   if (version) std::memcpy(version, line.value, line.valueLen + 1);
   int count = 0;
-  if (readLine(sb, line) != LineStatus::Ok || line.k() != "NumPrograms" || !parseInt(line.v(), count) ||
-      count < 0 || count > kMaxBankPrograms)
+  if (readLine(sb, line) != LineStatus::Ok || line.k() != "NumPrograms" || !parseInt(line.v(), count) || count < 0 ||
+      count > kMaxBankPrograms)
     return -1;
   numPrograms = count;
-  if (readLine(sb, line) != LineStatus::Ok || line.k() != "NumParamGroups" || !parseInt(line.v(), count) ||
-      count < 0 || count > kMaxBankParamGroups)
+  if (readLine(sb, line) != LineStatus::Ok || line.k() != "NumParamGroups" || !parseInt(line.v(), count) || count < 0 ||
+      count > kMaxBankParamGroups)
     return -1;
   numParamGroups = count;
   paramCounts.assign(static_cast<size_t>(numParamGroups), 0);
   for (int& pc : paramCounts) {
-    if (readLine(sb, line) != LineStatus::Ok || line.k() != "ParamCount" || !parseInt(line.v(), count) ||
-        count < 0 || count > kMaxBankParamCount)
+    if (readLine(sb, line) != LineStatus::Ok || line.k() != "ParamCount" || !parseInt(line.v(), count) || count < 0 ||
+        count > kMaxBankParamCount)
       return -1;
     pc = count;
   }
@@ -388,7 +396,7 @@ bool replaceFile(const char* path, const std::string& text, std::string& error) 
     error = std::string("cannot create a temporary file: ") + std::strerror(errno);
     return false;
   }
-  struct stat st{};
+  struct stat st {};
   fchmod(fd, stat(path, &st) == 0 ? (st.st_mode & 07777) : 0644);
   const char* p = text.data();
   size_t left = text.size();
@@ -499,9 +507,9 @@ int AudioBank::load(std::istream& in, int firstProgram, AudioBankLoadReport* rep
   ReadMarks marks;
   const int n = std::min(numPrograms_, fileCount);
   for (int i = 0; i < n; ++i) {
-    const ReadResult res = i < firstProgram ? skipProgram(r)
-                                            : readProgram(r, programs_[i], numParamGroups, paramCounts.data(),
-                                                          version, migrate, marks);
+    const ReadResult res =
+        i < firstProgram ? skipProgram(r)
+                         : readProgram(r, programs_[i], numParamGroups, paramCounts.data(), version, migrate, marks);
     if (res == ReadResult::Ended) {
       // Programs from here on are not in the file: say so, so that the caller fills them elsewhere.
       if (report) report->endedEarly = true;

@@ -16,8 +16,8 @@
 #include "engine/core/AudioParam.h"
 
 inline constexpr char kBankFileVersion[] = "2.6";
-inline constexpr int kBankKVCapacity = 127;   // a key or value of up to 126 characters, and its terminator
-inline constexpr int kBankNameBytes = 120;    // program names are kept to this many bytes of UTF-8
+inline constexpr int kBankKVCapacity = 127;  // a key or value of up to 126 characters, and its terminator
+inline constexpr int kBankNameBytes = 120;   // program names are kept to this many bytes of UTF-8
 inline constexpr int kMaxBankPrograms = 4096;
 inline constexpr int kMaxBankParamGroups = 64;
 inline constexpr int kMaxBankParamCount = 4096;

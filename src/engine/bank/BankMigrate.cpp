@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kOldKeys = 77;      // the old arpeggiator key set covered 77 keys ...
+constexpr int kOldKeys = 77;       // the old arpeggiator key set covered 77 keys ...
 constexpr int kOldKeyOffset = 36;  // ... from MIDI key 36 on
 constexpr int kNewKeyWords = 4;    // 128 keys
 

@@ -13,9 +13,19 @@ int step(int bank, int by, bool user) {
 
 }  // namespace
 
-bool FenzIsUserBank(int bank) { return bank >= 1 && bank <= 3; }
+bool FenzIsUserBank(int bank) {
+  return bank >= 1 && bank <= 3;
+}
 
-int FenzNextUserBank(int bank) { return step(bank, 1, true); }
-int FenzPrevUserBank(int bank) { return step(bank, kNumBanks - 1, true); }
-int FenzNextFactoryBank(int bank) { return step(bank, 1, false); }
-int FenzPrevFactoryBank(int bank) { return step(bank, kNumBanks - 1, false); }
+int FenzNextUserBank(int bank) {
+  return step(bank, 1, true);
+}
+int FenzPrevUserBank(int bank) {
+  return step(bank, kNumBanks - 1, true);
+}
+int FenzNextFactoryBank(int bank) {
+  return step(bank, 1, false);
+}
+int FenzPrevFactoryBank(int bank) {
+  return step(bank, kNumBanks - 1, false);
+}

@@ -5,7 +5,7 @@
 
 #include "engine/core/AudioInstrument.h"
 #include "engine/core/AudioVec.h"
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 
 AudioEngine::AudioEngine(float sampleRate_, int channels_, int maxBufferLen_, int eventRaster_, int maxVoices_)
     : sampleRate(sampleRate_),

@@ -59,6 +59,7 @@ class NoteGenerator : public AudioGenerator {
 class NoteOperator {
  public:
   virtual ~NoteOperator() = default;
+  float output = 0.0f;  // what the voice reads after each step
   virtual void calcOff() = 0;
   virtual void startOffPhase() {}
   virtual bool offPhaseFinished() const { return true; }

@@ -104,9 +104,8 @@ class AudioReadMarks {
 // Converts keys and values read from an older bank file version. data holds the entry's blob of
 // dataLen bytes (or null), allocated with malloc and owned by the reader; a callback that replaces
 // it frees the old one and hands back one of its own from malloc.
-using AudioBankMigrate = void (*)(AudioProgram* program, AudioParamGroup* group, const char* version,
-                                  const char* key, float& value, void*& data, int& dataLen,
-                                  const AudioReadMarks& marks);
+using AudioBankMigrate = void (*)(AudioProgram* program, AudioParamGroup* group, const char* version, const char* key,
+                                  float& value, void*& data, int& dataLen, const AudioReadMarks& marks);
 
 class AudioProgram {
  public:
@@ -133,8 +132,7 @@ class AudioProgram {
 
   // The text form (engine/bank/BankFile.cpp). read returns 0, or -1 for a malformed program.
   void write(std::ostream& out) const;
-  int read(std::istream& in, int numParamGroups, const int* paramCounts, const char* version,
-           AudioBankMigrate migrate);
+  int read(std::istream& in, int numParamGroups, const int* paramCounts, const char* version, AudioBankMigrate migrate);
 
  private:
   int numParamGroups_ = 0;

@@ -32,6 +32,7 @@ AudioArpeggiator::AudioArpeggiator(AudioEngine* engine_, AudioPerformer* keys, A
       topNote(keys->getBaseNote() + keys->getNumKeys() - 1),
       chordLimit(engine_->getMaxVoicesActive() > 0 ? engine_->getMaxVoicesActive() : 1) {
   assert(time && "instrument has a clock");
+  assert(transposer && "a transposing performer");
   for (int i = 0; i < kNumPatterns; ++i) {
     const ArpRhythm& r = kArpRhythms[i];
     patterns[i] = std::make_unique<AudioPattern>(r.count, 1.0f);

@@ -4,7 +4,7 @@
 
 #include "engine/core/AudioEngine.h"
 #include "engine/core/AudioInstrument.h"
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 
 AudioPerformer::AudioPerformer(AudioEngine* engine_, AudioInstrument* instrument_, int baseNote_, int numKeys_)
     : keyMap(numKeys_),

@@ -63,7 +63,7 @@ void expectSameBank(AudioBank& a, AudioBank& b) {
 TEST(BankFile, WritesTheHeaderAndEachEntry) {
   TestSynth s(224);
   const auto text = lines(FenzBankText(*s.bank));
-  const std::vector<std::string> header = {"FenzSynth\t2.6",  "NumPrograms\t224", "NumParamGroups\t3",
+  const std::vector<std::string> header = {"FenzSynth\t2.6", "NumPrograms\t224", "NumParamGroups\t3",
                                            "ParamCount\t12", "ParamCount\t3",    "ParamCount\t2"};
   ASSERT_GT(text.size(), 8u);
   EXPECT_EQ(std::vector<std::string>(text.begin(), text.begin() + 6), header);
@@ -89,8 +89,13 @@ TEST(BankFile, WritesFloatsInTheStreamsDefaultForm) {
     float v;
     const char* text;
   };
-  const Case cases[] = {{0.5f, "0.5"},           {1.0f, "1"},       {0.0f, "0"},      {2.0f / 7.0f, "0.285714"},
-                        {0.00001f, "1e-05"},     {0.1f, "0.1"},     {0.123456789f, "0.123457"}};
+  const Case cases[] = {{0.5f, "0.5"},
+                        {1.0f, "1"},
+                        {0.0f, "0"},
+                        {2.0f / 7.0f, "0.285714"},
+                        {0.00001f, "1e-05"},
+                        {0.1f, "0.1"},
+                        {0.123456789f, "0.123457"}};
   for (const Case& c : cases) {
     TestSynth s(1);
     param(s.prog(0), kVoice, "OscMix").value = c.v;
@@ -267,7 +272,7 @@ TEST(BankFile, EachKindOfDamageCostsOnlyItsOwnProgram) {
   fillBank(a, 9);
   const std::string good = FenzBankText(*a.bank);
   const size_t p3 = good.find("ProgramName\tProg 3");
-  const size_t line = good.find("OscMix", p3);        // a line inside program 3
+  const size_t line = good.find("OscMix", p3);  // a line inside program 3
   const size_t lineEnd = good.find('\n', line) + 1;
   const size_t arpData = good.find("ArpOn\t#data#", p3);  // its key set
   const size_t arpText = good.find('\n', arpData) + 1;
@@ -283,7 +288,8 @@ TEST(BankFile, EachKindOfDamageCostsOnlyItsOwnProgram) {
       {"a missing last line", good.substr(0, lastLine) + good.substr(p4)},
       {"an extra line", good.substr(0, line) + "Extra\t0.5\n" + good.substr(line)},
       {"a blank line", good.substr(0, line) + "\n" + good.substr(lineEnd)},
-      {"a value that is too long", good.substr(0, line) + "OscMix\t" + std::string(200, '5') + "\n" + good.substr(lineEnd)},
+      {"a value that is too long",
+       good.substr(0, line) + "OscMix\t" + std::string(200, '5') + "\n" + good.substr(lineEnd)},
       {"a key that is too long", good.substr(0, line) + std::string(300, 'K') + "\t1\n" + good.substr(lineEnd)},
       {"a blob longer than declared", good.substr(0, arpData) + "ArpOn\t#data#3\n" + good.substr(arpText)},
       {"a blob of the wrong length",  // 12 bytes where the key set holds 16
@@ -309,9 +315,9 @@ TEST(BankFile, ValuesAreClampedAndBadOnesDropped) {
     float expected;  // OscMix after the read; it holds 0.3 before
   };
   const Case cases[] = {
-      {"0.25", 0.25f}, {" 0.25", 0.25f}, {"0.25\r", 0.25f}, {"2.0", 1.0f},   {"-0.5", 0.0f},   {"1e-05", 0.00001f},
-      {"inf", 1.0f},   {"-inf", 0.0f},   {"1e99", 1.0f},    {"nan", 0.5f},   // NaN: the default
-      {"abc", 0.3f},   {"0,5", 0.3f},    {"", 0.3f},        {"0.5x", 0.3f},  // dropped
+      {"0.25", 0.25f},     {" 0.25", 0.25f}, {"0.25\r", 0.25f}, {"2.0", 1.0f},  {"-0.5", 0.0f},
+      {"1e-05", 0.00001f}, {"inf", 1.0f},    {"-inf", 0.0f},    {"1e99", 1.0f}, {"nan", 0.5f},  // NaN: the default
+      {"abc", 0.3f},       {"0,5", 0.3f},    {"", 0.3f},        {"0.5x", 0.3f},                 // dropped
   };
   for (const Case& c : cases) {
     TestSynth s(1);
@@ -390,7 +396,7 @@ TEST(BankFile, SaveReplacesTheFileWhole) {
   ASSERT_EQ(chmod(path.c_str(), 0640), 0);
   ASSERT_TRUE(b.bank->save(path.c_str()));
   EXPECT_EQ(readFile(path), FenzBankText(*b.bank));
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the old file's permissions are kept
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

@@ -10,9 +10,7 @@ using namespace fenz::test;
 
 // Loads one fixture into program 0 of a fresh synthesizer bank.
 struct Loaded {
-  explicit Loaded(const char* name) : s(2) {
-    n = s.bank->load(fixture(name).c_str(), 0, &report);
-  }
+  explicit Loaded(const char* name) : s(2) { n = s.bank->load(fixture(name).c_str(), 0, &report); }
   AudioProgram& p() { return s.prog(0); }
   TestSynth s;
   AudioBankLoadReport report;
@@ -29,16 +27,14 @@ TEST(BankMigrate, Version10) {
     float expected;
   };
   const Case cases[] = {
-      {"Osc1Pitch", 0.5f},    // 0.5 x 0.5 + 0.25
-      {"Osc2Pitch", 0.75f},   // 1 x 0.5 + 0.25
-      {"Osc1Wave", 0.15f},    // 1 x 3 / 20
-      {"Osc2Wave", 0.0f},
-      {"OscMix", 0.75f},      // 1 - 0.25
-      {"Lfo1Wave", 0.75f},    // 1 x 3 x 0.25
-      {"VcfEnvelope", 0.6f},  // 0.4 x 0.25 + 0.5
-      {"VcfType", 0.85714287f},
-      {"SynthVolume", 0.6f},  // from MasterVolume: the file has no SynthVolume
-      {"SynthPan", 0.3f},     // from MasterPan
+      {"Osc1Pitch", 0.5f},                              // 0.5 x 0.5 + 0.25
+      {"Osc2Pitch", 0.75f},                             // 1 x 0.5 + 0.25
+      {"Osc1Wave", 0.15f},                              // 1 x 3 / 20
+      {"Osc2Wave", 0.0f},       {"OscMix", 0.75f},      // 1 - 0.25
+      {"Lfo1Wave", 0.75f},                              // 1 x 3 x 0.25
+      {"VcfEnvelope", 0.6f},                            // 0.4 x 0.25 + 0.5
+      {"VcfType", 0.85714287f}, {"SynthVolume", 0.6f},  // from MasterVolume: the file has no SynthVolume
+      {"SynthPan", 0.3f},                               // from MasterPan
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(value(f.p(), kVoice, c.key), c.expected) << c.key;
   EXPECT_FLOAT_EQ(value(f.p(), kVoice, "Lfo2Wave"), 0.0f);  // not in the file
@@ -55,11 +51,7 @@ TEST(BankMigrate, Version12) {
       {"Osc1Pitch", 0.3f},  // only 1.0 pitches move
       {"Osc1Wave", 0.15f},  // floor(3.5) / 20
       {"Osc2Wave", 1.0f},   // floor(9.5) >= 9
-      {"OscMix", 0.25f},
-      {"VcfEnvelope", 0.5f},
-      {"VcfType", 0.85714287f},
-      {"SynthVolume", 0.5f},
-      {"SynthPan", 0.25f},
+      {"OscMix", 0.25f},   {"VcfEnvelope", 0.5f}, {"VcfType", 0.85714287f}, {"SynthVolume", 0.5f}, {"SynthPan", 0.25f},
   };
   for (const Case& c : cases) EXPECT_FLOAT_EQ(value(f.p(), kVoice, c.key), c.expected) << c.key;
 }
@@ -126,13 +118,13 @@ TEST(BankMigrate, EachProgramIsJudgedByItsOwnEntries) {
 TEST(BankMigrate, RulesMatchWholeVersionTexts) {
   struct Case {
     const char* version;
-    float oscMix;       // read 0.25
-    float osc1Wave;     // read 0.35
-    bool keysRebased;   // 12-byte key set with key 0
+    float oscMix;      // read 0.25
+    float osc1Wave;    // read 0.35
+    bool keysRebased;  // 12-byte key set with key 0
   };
   const Case cases[] = {
-      {"1.0", 0.75f, 0.0525f, true}, {"1.1", 0.25f, 0.15f, true}, {"1.2", 0.25f, 0.15f, true},
-      {"1.3", 0.25f, 0.35f, true},   {"2.3", 0.25f, 0.35f, true}, {"2.4", 0.25f, 0.35f, false},
+      {"1.0", 0.75f, 0.0525f, true}, {"1.1", 0.25f, 0.15f, true},  {"1.2", 0.25f, 0.15f, true},
+      {"1.3", 0.25f, 0.35f, true},   {"2.3", 0.25f, 0.35f, true},  {"2.4", 0.25f, 0.35f, false},
       {"1.0x", 0.25f, 0.35f, true},  {"2.6", 0.25f, 0.35f, false},
   };
   for (const Case& c : cases) {

@@ -91,6 +91,8 @@ inline std::string readFile(const std::string& path) {
   s << in.rdbuf();
   return s.str();
 }
-inline std::string fixture(const std::string& name) { return std::string(FENZ_FIXTURE_DIR) + "/bank/" + name; }
+inline std::string fixture(const std::string& name) {
+  return std::string(FENZ_FIXTURE_DIR) + "/bank/" + name;
+}
 
 }  // namespace fenz::test

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "engine/perform/AudioPerformer.h"
 #include "engine/perform/PerformTestKit.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/AudioEngine.h"
 #include "engine/core/EngineTestKit.h"
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 #include "engine/perform/AudioPerformer.h"
 #include "engine/sequencer/SeqTestKit.h"
 

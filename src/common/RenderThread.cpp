@@ -1,4 +1,4 @@
-#include "engine/core/RenderThread.h"
+#include "common/RenderThread.h"
 
 #if defined(__SSE__) || defined(__x86_64__)
 #include <xmmintrin.h>

@@ -1,0 +1,33 @@
+#pragma once
+// Choosing and opening the output the settings ask for. No sound device is never a failure: the
+// reasons go to the log in one line and a paced NullOutput takes the device's place, so the engine
+// and its sample clock run as they would with sound.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio_output/AudioOutput.h"
+#include "platform/audio_output/RtAudioOutput.h"
+
+namespace fenz {
+
+struct AudioOutputSettings {
+  // "" or "auto": JACK, then PulseAudio, then ALSA, the first that opens. "jack", "pulse" or
+  // "alsa": that API only. "null": no sound. "wav": write everything into wavPath.
+  std::string api;
+  std::string device;  // a device name for the RtAudio APIs; empty for the API's default
+  uint32_t bufferFrames = 256;
+  std::string clientName = "FenzSynth";
+  std::string wavPath;
+};
+
+// The RtAudio APIs to try for an api setting, in order. An unknown name is reported through
+// *known (when given) and tries them all.
+std::vector<RtAudioOutput::Api> audioApiOrder(std::string_view api, bool* known = nullptr);
+
+// An open (not yet started) output; never null.
+std::unique_ptr<AudioOutput> openAudioOutput(const AudioOutputSettings& settings, AudioRenderer& renderer);
+
+}  // namespace fenz

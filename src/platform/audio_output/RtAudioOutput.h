@@ -1,0 +1,59 @@
+#pragma once
+// Sound through RtAudio 5 on one of its Linux APIs. The stream is opened at 44,100 Hz when the
+// device offers it; otherwise (a JACK server at 48 kHz) at the device's own rate, and the callback
+// converts the renderer's 44,100 Hz stream with a StreamResampler made at open.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/audio_output/AudioOutput.h"
+#include "platform/audio_output/StreamResampler.h"
+
+class RtAudio;
+
+namespace fenz {
+
+class RtAudioOutput final : public AudioOutput {
+ public:
+  enum class Api { Jack, Pulse, Alsa };
+
+  struct Options {
+    Api api = Api::Jack;
+    std::string device;                    // a device name as the API lists it; empty: the API's default
+    uint32_t bufferFrames = 256;           // asked of ALSA and PulseAudio; JACK uses the server's
+    std::string clientName = "FenzSynth";  // the JACK client name
+  };
+
+  explicit RtAudioOutput(Options options);
+  ~RtAudioOutput() override;
+
+  bool open(AudioRenderer& renderer, std::string* error = nullptr) override;
+  bool start(std::string* error = nullptr) override;
+  void stop() override;
+  void close() override;
+  bool isOpen() const override;
+  bool isRunning() const override;
+  AudioOutputInfo info() const override;
+
+  // Device callbacks that reported an output underflow.
+  uint64_t underflows() const { return underflows_.load(std::memory_order_relaxed); }
+
+  static const char* apiName(Api api);  // "JACK", "PulseAudio", "ALSA"
+  static bool isApiCompiled(Api api);
+
+ private:
+  static int deviceCallback(void* out, void* in, unsigned int frames, double streamTime, unsigned int status,
+                            void* self);
+
+  Options options_;
+  std::unique_ptr<RtAudio> rt_;
+  StreamResampler resampler_;
+  bool resampling_ = false;
+  bool running_ = false;
+  AudioOutputInfo info_;
+  std::atomic<uint64_t> underflows_{0};
+};
+
+}  // namespace fenz

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "platform/PlatformLog.h"
+#include "platform/audio_output/AudioOutputFactory.h"
+#include "platform/audio_output/NullOutput.h"
+#include "platform/support/TestAudio.h"
+
+namespace fenz {
+namespace {
+
+std::mutex logLock;
+std::vector<std::string> logLines;
+
+void captureLog(const char* line) {
+  std::lock_guard<std::mutex> g(logLock);
+  logLines.emplace_back(line);
+}
+
+struct LogCapture {
+  LogCapture() {
+    logLines.clear();
+    setPlatformLogSink(&captureLog);
+  }
+  ~LogCapture() { setPlatformLogSink(nullptr); }
+};
+
+TEST(AudioOutputFactory, ApiOrderFollowsTheSetting) {
+  using Api = RtAudioOutput::Api;
+  const std::vector<Api> all = {Api::Jack, Api::Pulse, Api::Alsa};
+  struct Case {
+    const char* setting;
+    std::vector<Api> order;
+    bool known;
+  };
+  const Case cases[] = {{"", all, true},
+                        {"auto", all, true},
+                        {"jack", {Api::Jack}, true},
+                        {"JACK", {Api::Jack}, true},
+                        {"pulse", {Api::Pulse}, true},
+                        {"pulseaudio", {Api::Pulse}, true},
+                        {"alsa", {Api::Alsa}, true},
+                        {"oss", all, false}};
+  for (const Case& c : cases) {
+    bool known = !c.known;
+    EXPECT_EQ(audioApiOrder(c.setting, &known), c.order) << c.setting;
+    EXPECT_EQ(known, c.known) << c.setting;
+  }
+}
+
+// No device is one log line and a running null output, never a failure.
+TEST(AudioOutputFactory, NoDeviceFallsBackToThePacedNullOutput) {
+  // A JACK server name nobody runs, and no server started on demand.
+  const std::string server = "fenz-nobody-" + std::to_string(getpid());
+  setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+  setenv("JACK_NO_START_SERVER", "1", 1);
+  LogCapture log;
+  test::RampRenderer r;
+  AudioOutputSettings s;
+  s.api = "jack";
+  std::unique_ptr<AudioOutput> out = openAudioOutput(s, r);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(out->info().backend, "null");
+  EXPECT_TRUE(out->isOpen());
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find("no sound device"), std::string::npos) << logLines[0];
+  EXPECT_NE(logLines[0].find("JACK"), std::string::npos) << logLines[0];
+  ASSERT_TRUE(out->start());
+  out->stop();
+}
+
+TEST(AudioOutputFactory, NamedOutputsWithoutADevice) {
+  LogCapture log;
+  test::ScratchDir dir;
+  test::RampRenderer r;
+  AudioOutputSettings s;
+  s.api = "null";
+  EXPECT_EQ(openAudioOutput(s, r)->info().backend, "null");
+  EXPECT_TRUE(logLines.empty());
+
+  s.api = "wav";
+  s.wavPath = dir.file("out.wav");
+  std::unique_ptr<AudioOutput> wav = openAudioOutput(s, r);
+  EXPECT_EQ(wav->info().backend, "WAVE file");
+  EXPECT_EQ(wav->info().device, s.wavPath);
+  EXPECT_TRUE(logLines.empty());
+
+  s.wavPath = dir.file("missing/out.wav");
+  EXPECT_EQ(openAudioOutput(s, r)->info().backend, "null");
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_NE(logLines[0].find(s.wavPath), std::string::npos) << logLines[0];
+}
+
+}  // namespace
+}  // namespace fenz
