@@ -74,7 +74,9 @@ void put32(std::vector<unsigned char>& b, uint32_t v) {
   put16(b, v & 0xffff);
   put16(b, v >> 16);
 }
-void putTag(std::vector<unsigned char>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void putTag(std::vector<unsigned char>& b, const char* tag) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(tag[i]));
+}
 
 // A canonical 44-byte-header PCM WAVE file: RIFF, "fmt " (PCM, 2 channels, 44,100 Hz, 16 bits),
 // "data" with the frames interleaved, little-endian.
