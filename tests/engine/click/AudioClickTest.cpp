@@ -242,6 +242,18 @@ TEST(AudioClick, SwitchedOffQueuesNothingAndTheClockStands) {
   EXPECT_EQ(rig.engine.countActiveVoices(), 0);  // the queued off ended the first click
 }
 
+TEST(AudioClick, BrokenClockStandsStill) {
+  // A step length of 0 or NaN would queue notes without end inside one block.
+  for (float fps : {0.0f, std::nanf(""), -5.0f, INFINITY}) {
+    ClickRig rig;
+    rig.click.setOn(true);
+    rig.clock.framesPerStep = fps;
+    rig.click.perform(256);
+    EXPECT_EQ(rig.engine.eventsInUse(), 0) << fps;
+    EXPECT_EQ(rig.clock.stepPosition, 0.0) << fps;
+  }
+}
+
 TEST(ClickSamples, GeneratedFilesAreShortDistinctStereoWaves) {
   TestWave w[2] = {readTestWave(clickPath(0)), readTestWave(clickPath(1))};
   double peak[2] = {0, 0}, energy[2] = {0, 0};
