@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds FenzSynth and runs the whole test suite: the optimised
-# build, then the same tests under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# each fuzz target for a short fixed time.
+# build, each fuzz target for a short fixed time, the threaded tests under ThreadSanitizer,
+# and last every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,6 +24,12 @@ if [ -f fuzz/CMakeLists.txt ]; then
   cmake --build --preset fuzz -j "$jobs"
   scripts/run-fuzzers.sh build/fuzz "${FENZ_FUZZ_SECONDS:-30}"
 fi
+
+# The threaded tests again under ThreadSanitizer.
+echo "== threaded tests: tsan"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+ctest --preset tsan -R "${FENZ_TSAN_TESTS:-MidiOut|SeqPoolsThreads|FenzLog}"
 
 # Last, so the run ends on the test runner's own summary.
 run_preset asan

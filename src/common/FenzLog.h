@@ -30,5 +30,8 @@ void FenzLogV(const char* format, va_list args);
 constexpr long kLogTailBytes = 1L << 20;
 std::optional<std::string> FenzGetLogFromFile(int n);
 
+// The raw tail of the log file after a flush (at most 1 MiB); none when the log is not started.
+std::optional<std::string> FenzLogReadTail();
+
 // Lines refused because the ring was full, since the start of the process.
 uint64_t FenzLogDroppedLines();
