@@ -4,7 +4,6 @@
 // core the synthesizer needs) and per voice.
 
 #include <benchmark/benchmark.h>
-
 #include <time.h>
 
 #include <cstdio>
@@ -48,8 +47,8 @@ bool isHeavy(const AudioProgram& p) {
   const AudioParamGroup& v = p.group(0);
   const AudioParamGroup& m = p.group(1);
   auto val = [](const AudioParamGroup& g, int i) { return g.param(i).value; };
-  const bool bothOscillators = val(v, kOscMix) > 0.05f && val(v, kOscMix) < 0.95f && val(v, kOscRing) < 0.95f &&
-                               val(v, kNoiseVol) < 0.95f;
+  const bool bothOscillators =
+      val(v, kOscMix) > 0.05f && val(v, kOscMix) < 0.95f && val(v, kOscRing) < 0.95f && val(v, kNoiseVol) < 0.95f;
   const bool filterOn = static_cast<int>(val(v, kVcfType) * 7.0f + 0.001f) != 7;
   const bool unisonOff = val(v, kUnisono) < 0.33f;
   const bool effectsOn = val(m, fzmaster::kDistortionDrive) > 0.0f && val(m, fzmaster::kDistortionDryWet) > 0.0f &&

@@ -122,13 +122,18 @@ int main(int argc, char** argv) {
   std::vector<std::pair<int, int>> ranges;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--bank" && i + 1 < argc) bankPath = argv[++i];
-    else if (a == "--wav" && i + 1 < argc) wavDir = argv[++i];
-    else if (a == "--low") low = true;
+    if (a == "--bank" && i + 1 < argc)
+      bankPath = argv[++i];
+    else if (a == "--wav" && i + 1 < argc)
+      wavDir = argv[++i];
+    else if (a == "--low")
+      low = true;
     else {
       int first = 0, last = 0;
-      if (std::sscanf(a.c_str(), "%d-%d", &first, &last) == 2) ranges.push_back({first, last});
-      else if (std::sscanf(a.c_str(), "%d", &first) == 1) ranges.push_back({first, first});
+      if (std::sscanf(a.c_str(), "%d-%d", &first, &last) == 2)
+        ranges.push_back({first, last});
+      else if (std::sscanf(a.c_str(), "%d", &first) == 1)
+        ranges.push_back({first, first});
       else {
         std::fprintf(stderr, "usage: %s [--bank FILE] [--wav DIR] [--low] [FIRST[-LAST]]...\n", argv[0]);
         return 2;
@@ -147,8 +152,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  std::printf("%-4s %-24s %7s %7s %6s %6s %7s %7s %6s\n", "#", "name", "chordPk", "chordRMS", "bright", "ring",
-              "phrPk", "phrRMS", "clip");
+  std::printf("%-4s %-24s %7s %7s %6s %6s %7s %7s %6s\n", "#", "name", "chordPk", "chordRMS", "bright", "ring", "phrPk",
+              "phrRMS", "clip");
   const int base = low ? 36 : 48;
   for (const auto& [first, last] : ranges)
     for (int p = first; p <= last && p < FZInstrument::kNumPrograms; ++p) {

@@ -84,7 +84,8 @@ std::optional<float> valueFromText(const AudioParam& p, std::string_view want) {
     const size_t nl = t.find('\n');
     const size_t lastNl = t.rfind('\n');
     if (equalNoCase(normalised(text), want) ||
-        (nl != std::string_view::npos && (equalNoCase(t.substr(0, nl), want) || equalNoCase(t.substr(lastNl + 1), want))))
+        (nl != std::string_view::npos &&
+         (equalNoCase(t.substr(0, nl), want) || equalNoCase(t.substr(lastNl + 1), want))))
       return v;
   }
   return std::nullopt;
@@ -216,8 +217,7 @@ class Builder {
     inDefaults = false;
     const std::optional<float> n = parseNumber(rest);
     const int from = n ? static_cast<int>(*n) : -1;
-    if (!n || from < 0 || from >= numBanks || from == current)
-      return fail("\"copy\" needs the number of another bank");
+    if (!n || from < 0 || from >= numBanks || from == current) return fail("\"copy\" needs the number of another bank");
     int& f = filled[static_cast<size_t>(current)];
     copies.push_back({current, from, f, source, lineNo});
     f = perBank;
@@ -260,8 +260,7 @@ class Builder {
     std::optional<float> v = valueFromText(proto, value);
     if (!v) v = parseNumber(value);
     if (!v) return fail("\"" + std::string(value) + "\" is neither a number nor a step of " + std::string(key));
-    if (!(*v >= 0.0f && *v <= 1.0f))
-      return fail(std::string(key) + " " + std::string(value) + " lies outside 0..1");
+    if (!(*v >= 0.0f && *v <= 1.0f)) return fail(std::string(key) + " " + std::string(value) + " lies outside 0..1");
     if (inDefaults) {
       defaults.push_back({group, index, *v});
     } else {
@@ -306,8 +305,8 @@ FZBankBuildResult FZBuildBankFromSources(AudioBank& bank, const AudioProgram& in
                                          int programsPerBank, const std::vector<FZBankSource>& sources) {
   FZBankBuildResult r;
   if (numBanks <= 0 || programsPerBank <= 0 || bank.getNumPrograms() != numBanks * programsPerBank) {
-    r.error = "the bank holds " + std::to_string(bank.getNumPrograms()) + " programs, not " +
-              std::to_string(numBanks) + " x " + std::to_string(programsPerBank);
+    r.error = "the bank holds " + std::to_string(bank.getNumPrograms()) + " programs, not " + std::to_string(numBanks) +
+              " x " + std::to_string(programsPerBank);
     return r;
   }
   Builder b(bank, initial, numBanks, programsPerBank);

@@ -13,16 +13,24 @@ namespace {
 enum Table { kOsc1 = 0, kOsc2, kLfo1, kLfo2, kChorus };
 
 // Truncation of a value scaled by ten, in float: (int)(v × 10).
-int tenths(float v) { return static_cast<int>(clampUnit(v) * 10.0f); }
+int tenths(float v) {
+  return static_cast<int>(clampUnit(v) * 10.0f);
+}
 }  // namespace
 
 int FZUnisonoVoices(float unisono) {
   const int n = static_cast<int>(clampUnit(unisono) * 3.0f + 1.01f);
   return n < 1 ? 1 : (n > 4 ? 4 : n);
 }
-float FZUnisonoDetune(float detune) { return static_cast<float>(tenths(detune)) * 0.001f; }
-int FZUnisonoDelay(float delay) { return tenths(delay) * 100; }
-float FZUnisonoPan(float pan) { return static_cast<float>(tenths(pan)) * 0.1f; }
+float FZUnisonoDetune(float detune) {
+  return static_cast<float>(tenths(detune)) * 0.001f;
+}
+int FZUnisonoDelay(float delay) {
+  return tenths(delay) * 100;
+}
+float FZUnisonoPan(float pan) {
+  return static_cast<float>(tenths(pan)) * 0.1f;
+}
 
 FZInstrument::FZInstrument(int numGenerators, float sampleRate_, short channels_, unsigned long maxBufferLen_,
                            unsigned long eventRaster, AudioTime* time_, const WaveStore* waves,
@@ -39,9 +47,9 @@ FZInstrument::FZInstrument(int numGenerators, float sampleRate_, short channels_
   tables[kLfo2] = std::make_unique<WaveTable>(waves, 1, FZSubTabLength);
   kernelBatch = std::make_unique<fzk::KernelBatch>(numGenerators, outBuffer.data(), outBuffer.size());
   for (int i = 0; i < numGenerators; ++i) {
-    auto voice = std::make_unique<FZSynth>(sampleRate_, channels_, maxBufferLen_, eventRaster, &program->group(0),
-                                           tables[kOsc1].get(), tables[kOsc2].get(), tables[kLfo1].get(),
-                                           tables[kLfo2].get());
+    auto voice =
+        std::make_unique<FZSynth>(sampleRate_, channels_, maxBufferLen_, eventRaster, &program->group(0),
+                                  tables[kOsc1].get(), tables[kOsc2].get(), tables[kLfo1].get(), tables[kLfo2].get());
     voice->setKernelBatch(kernelBatch.get());
     generators[static_cast<size_t>(i)] = std::move(voice);
   }
@@ -68,13 +76,17 @@ FZInstrument::FZInstrument(int numGenerators, float sampleRate_, short channels_
 
 FZInstrument::~FZInstrument() = default;
 
-int FZInstrument::getUnisono() { return FZUnisonoVoices(program->group(0).param(fzsynth::kUnisono).value); }
+int FZInstrument::getUnisono() {
+  return FZUnisonoVoices(program->group(0).param(fzsynth::kUnisono).value);
+}
 
 int FZInstrument::getUnisonoDelay() {
   return FZUnisonoDelay(program->group(0).param(fzsynth::kUnisonoDelay).value);
 }
 
-float FZInstrument::getUnisonoPan() { return FZUnisonoPan(program->group(0).param(fzsynth::kUnisonoPan).value); }
+float FZInstrument::getUnisonoPan() {
+  return FZUnisonoPan(program->group(0).param(fzsynth::kUnisonoPan).value);
+}
 
 float FZInstrument::getUnisonoDetune() {
   return FZUnisonoDetune(program->group(0).param(fzsynth::kUnisonoDetune).value);

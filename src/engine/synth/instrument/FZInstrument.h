@@ -32,10 +32,10 @@ class FZInstrument : public AudioInstrument {
 
   // Unison, read from the edit program at every call. Values are limited to 0..1 first, so a
   // damaged program cannot ask for more than four voices per key or a negative spread.
-  int getUnisono() override;         // 1 .. 4 voices per key
-  int getUnisonoDelay() override;    // 0 .. 1000 frames, in steps of 100
-  float getUnisonoPan() override;    // 0 .. 1 in steps of 0.1
-  float getUnisonoDetune() override; // 0 .. 0.01 in steps of 0.001
+  int getUnisono() override;          // 1 .. 4 voices per key
+  int getUnisonoDelay() override;     // 0 .. 1000 frames, in steps of 100
+  float getUnisonoPan() override;     // 0 .. 1 in steps of 0.1
+  float getUnisonoDetune() override;  // 0 .. 0.01 in steps of 0.001
   // The arpeggiator is on; false when group 2 is empty.
   bool isAutoPlay() override;
   // Renders the voices' queued kernels, then the master chain.

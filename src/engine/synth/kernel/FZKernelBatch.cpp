@@ -35,8 +35,10 @@ void KernelBatch::flush() {
         group[n] = &jobs[static_cast<size_t>(i + n)];
         ++n;
       }
-    if (n == 1) renderJob(*group[0]);
-    else renderJobLanes(group, n);
+    if (n == 1)
+      renderJob(*group[0]);
+    else
+      renderJobLanes(group, n);
     for (int k = 0; k < n; ++k) *group[k]->pending = false;
     i += n;
   }

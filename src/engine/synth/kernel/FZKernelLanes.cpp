@@ -24,7 +24,9 @@ struct LaneFilter {
   __m128 xPrev, y1, y1Prev, y2, y2Prev, y3, y3Prev, y4;
 };
 
-inline void transpose(__m128& a, __m128& b, __m128& c, __m128& d) { _MM_TRANSPOSE4_PS(a, b, c, d); }
+inline void transpose(__m128& a, __m128& b, __m128& c, __m128& d) {
+  _MM_TRANSPOSE4_PS(a, b, c, d);
+}
 
 // Four voices' memories (8 floats each) into one register per memory.
 inline LaneFilter loadLanes(float* const mem[4]) {
@@ -210,13 +212,27 @@ void renderLanes(const KernelJob* const* jobs, int n) {
 template <int V>
 void renderLanesInMode(const KernelJob* const* jobs, int n) {
   switch (jobs[0]->filterMode) {
-    case kModeLP4: renderLanes<V, kModeLP4>(jobs, n); break;
-    case kModeLP2: renderLanes<V, kModeLP2>(jobs, n); break;
-    case kModeHP4: renderLanes<V, kModeHP4>(jobs, n); break;
-    case kModeHP2: renderLanes<V, kModeHP2>(jobs, n); break;
-    case kModeBP4: renderLanes<V, kModeBP4>(jobs, n); break;
-    case kModeBP2: renderLanes<V, kModeBP2>(jobs, n); break;
-    case kModeLPv1: renderLanes<V, kModeLPv1>(jobs, n); break;
+    case kModeLP4:
+      renderLanes<V, kModeLP4>(jobs, n);
+      break;
+    case kModeLP2:
+      renderLanes<V, kModeLP2>(jobs, n);
+      break;
+    case kModeHP4:
+      renderLanes<V, kModeHP4>(jobs, n);
+      break;
+    case kModeHP2:
+      renderLanes<V, kModeHP2>(jobs, n);
+      break;
+    case kModeBP4:
+      renderLanes<V, kModeBP4>(jobs, n);
+      break;
+    case kModeBP2:
+      renderLanes<V, kModeBP2>(jobs, n);
+      break;
+    case kModeLPv1:
+      renderLanes<V, kModeLPv1>(jobs, n);
+      break;
     default:
       for (int k = 0; k < n; ++k) renderJob(*jobs[k]);
       break;
@@ -227,8 +243,10 @@ void renderLanesInMode(const KernelJob* const* jobs, int n) {
 
 void renderJobLanes(const KernelJob* const* jobs, int n) {
   assert(n >= 1 && n <= kMaxLanes);
-  if (n <= 4) renderLanesInMode<1>(jobs, n);
-  else renderLanesInMode<2>(jobs, n);
+  if (n <= 4)
+    renderLanesInMode<1>(jobs, n);
+  else
+    renderLanesInMode<2>(jobs, n);
 }
 
 }  // namespace fzk

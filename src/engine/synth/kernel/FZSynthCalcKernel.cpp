@@ -29,7 +29,9 @@ void renderPasses(KernelState& st, float* out, int passes, const float* signals)
 }  // namespace fzk
 
 namespace {
-int roundedInt(float v) { return std::isfinite(v) ? static_cast<int>(std::nearbyint(v)) : -1; }
+int roundedInt(float v) {
+  return std::isfinite(v) ? static_cast<int>(std::nearbyint(v)) : -1;
+}
 }  // namespace
 
 namespace fzk {
@@ -58,7 +60,8 @@ KernelJob kernelJobFromSlots(float* out, int passes, const float* signals, uint3
 
 void FZSynthCalcKernel(float* out, int passes, const float* signals, int* noiseSeed, const float* osc1Vars,
                        float* osc1Phase, const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
-                       const float* const* osc2Table, const float* filterVars, float* filterMemories, void* /*filterRefs*/) {
+                       const float* const* osc2Table, const float* filterVars, float* filterMemories,
+                       void* /*filterRefs*/) {
   if (passes <= 0) return;
   uint32_t seed;
   std::memcpy(&seed, noiseSeed, sizeof seed);

@@ -56,7 +56,8 @@ struct KnotLanes {
 };
 
 KnotLanes lanesOf(AudioKnot* a, AudioKnot* b, AudioKnot* c, AudioKnot* d) {
-  return {{a, b, c, d}, _mm_setr_ps(a->current, b->current, c->current, d->current),
+  return {{a, b, c, d},
+          _mm_setr_ps(a->current, b->current, c->current, d->current),
           _mm_setr_ps(a->increment, b->increment, c->increment, d->increment)};
 }
 

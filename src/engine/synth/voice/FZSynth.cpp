@@ -28,7 +28,9 @@ constexpr float kFMRangeHz = 11000.0f;
 constexpr float kPitchDepth = 50000.0f;
 
 // Whole passes of 8 samples in a control step; at least one.
-int rasterOf(unsigned long r) { return std::max(8, static_cast<int>(r / 8 * 8)); }
+int rasterOf(unsigned long r) {
+  return std::max(8, static_cast<int>(r / 8 * 8));
+}
 }  // namespace
 
 void FZSynth::initTables() {
@@ -68,9 +70,13 @@ FZSynth::FZSynth(float sampleRate_, short channels_, unsigned long maxBufferLen_
   controlRate = sampleRate / static_cast<float>(controlRaster);
 }
 
-float FZSynth::param(int i) const { return clampUnit(params->param(i).value); }
+float FZSynth::param(int i) const {
+  return clampUnit(params->param(i).value);
+}
 
-bool FZSynth::offPhaseFinished() const { return env1.offPhaseFinished(); }
+bool FZSynth::offPhaseFinished() const {
+  return env1.offPhaseFinished();
+}
 
 void FZSynth::startOffPhase() {
   env1.startOffPhase();
@@ -78,7 +84,9 @@ void FZSynth::startOffPhase() {
   env3.startOffPhase();
 }
 
-void FZSynth::calc(float* buffer, unsigned long N, int quality) { calcOnOff(buffer, N, false, quality); }
+void FZSynth::calc(float* buffer, unsigned long N, int quality) {
+  calcOnOff(buffer, N, false, quality);
+}
 
 void FZSynth::finishQueuedKernel() {
   if (kernelPending) kernelBatch->flush();
@@ -89,10 +97,10 @@ void FZSynth::finishQueuedKernel() {
 // renders now, after whatever is queued, so every sum keeps its order.
 void FZSynth::renderKernel(float* buffer, int passes) {
   if (passes <= 0) return;
-  fzk::KernelJob job = fzk::kernelJobFromSlots(
-      buffer, passes, signalBuf.data(), &noiseSeed, osc1.vars, &osc1.state[VCO::kStatePhase],
-      &osc1.refs[VCO::kRefTable], osc2.vars, &osc2.state[VCO::kStatePhase], &osc2.refs[VCO::kRefTable], filter.vars,
-      filter.state);
+  fzk::KernelJob job =
+      fzk::kernelJobFromSlots(buffer, passes, signalBuf.data(), &noiseSeed, osc1.vars, &osc1.state[VCO::kStatePhase],
+                              &osc1.refs[VCO::kRefTable], osc2.vars, &osc2.state[VCO::kStatePhase],
+                              &osc2.refs[VCO::kRefTable], filter.vars, filter.state);
   if (kernelBatch && kernelBatch->covers(buffer, passes)) {
     job.pending = &kernelPending;
     kernelBatch->add(job);
@@ -102,7 +110,9 @@ void FZSynth::renderKernel(float* buffer, int passes) {
   fzk::renderJob(job);
 }
 
-void FZSynth::calcOff(float* buffer, unsigned long N, int quality) { calcOnOff(buffer, N, true, quality); }
+void FZSynth::calcOff(float* buffer, unsigned long N, int quality) {
+  calcOnOff(buffer, N, true, quality);
+}
 
 // Pitch starts at fromFreq and reaches the note's frequency on an exponential path in 2 G^2 s.
 void FZSynth::setGlide(float fromFreq) {
@@ -110,11 +120,12 @@ void FZSynth::setGlide(float fromFreq) {
   const float time = 2.0f * g * g;
   if (!(fromFreq > 0.0f) || !(time > 0.0f) || !(freq > 0.0f)) return;
   glideRatio = fromFreq / freq;
-  glideMultiplier =
-      std::exp2(std::log2(freq / fromFreq) * static_cast<float>(controlRaster) / (time * sampleRate));
+  glideMultiplier = std::exp2(std::log2(freq / fromFreq) * static_cast<float>(controlRaster) / (time * sampleRate));
 }
 
-float FZSynth::bendTarget() const { return (param(kPitch) - 0.5f) * bendRange + 0.5f; }
+float FZSynth::bendTarget() const {
+  return (param(kPitch) - 0.5f) * bendRange + 0.5f;
+}
 
 void FZSynth::init(float freq_, int key_, float glideFreq_, int glideKey_, float velocity_, float pan_,
                    long long time) {
@@ -217,10 +228,8 @@ void FZSynth::calcOnOff(float* buffer, unsigned long N, bool off, int quality) {
   osc1.update(0.0f, 0.0f);
   osc2.update(0.0f, 0.0f);
   filter.update(0.0f, 0.0f);
-  if (changed(kLfo1Frequence) || changed(kLfo1Wave))
-    lfo1.update(controlRate, param(kLfo1Frequence), param(kLfo1Wave));
-  if (changed(kLfo2Frequence) || changed(kLfo2Wave))
-    lfo2.update(controlRate, param(kLfo2Frequence), param(kLfo2Wave));
+  if (changed(kLfo1Frequence) || changed(kLfo1Wave)) lfo1.update(controlRate, param(kLfo1Frequence), param(kLfo1Wave));
+  if (changed(kLfo2Frequence) || changed(kLfo2Wave)) lfo2.update(controlRate, param(kLfo2Frequence), param(kLfo2Wave));
   if (!off) {
     if (changed(kEnv1Sustain) || changed(kEnv1Release))
       env1.update(controlRate, param(kEnv1Sustain), param(kEnv1Release));

@@ -16,7 +16,8 @@ namespace {
 
 // An instrument-shaped bank of 3 banks x 2 programs for the builder to fill.
 struct Fixture {
-  Fixture() : synth(1, 44100.0f, 2, 256, 64, &clock, &waves, AudioArpeggiatorInitParams), bank(6, *synth.getProgram()) {}
+  Fixture()
+      : synth(1, 44100.0f, 2, 256, 64, &clock, &waves, AudioArpeggiatorInitParams), bank(6, *synth.getProgram()) {}
   FZBankBuildResult build(const std::vector<FZBankSource>& sources) {
     return FZBuildBankFromSources(bank, *synth.getProgram(), 3, 2, sources);
   }
@@ -68,7 +69,7 @@ TEST(BankSource, BuildsProgramsFromDefaultsBasesStepTextsAndCopies) {
   EXPECT_FLOAT_EQ(f.v(0, 0, kVcfType), 1.0f / 7.0f);
   EXPECT_FLOAT_EQ(f.v(0, 0, kOsc2Pitch), 12.0f / 48.0f);
   EXPECT_FLOAT_EQ(f.v(0, 0, kVcfCutOff), 0.25f);
-  EXPECT_EQ(f.v(0, 1, fzmaster::kDelayMix), 0.0f);                      // the bank's defaults
+  EXPECT_EQ(f.v(0, 1, fzmaster::kDelayMix), 0.0f);                                       // the bank's defaults
   EXPECT_EQ(f.v(0, 0, kVcfResonance), f.initial().group(0).param(kVcfResonance).value);  // untouched
 
   EXPECT_STREQ(f.bank.program(1).getName(), "Lead");
@@ -112,13 +113,15 @@ TEST(BankSource, FaultsNameTheLineAndLeaveTheBankAlone) {
       {"bank 0 A\nprogram X\nprogram X\n", "s.txt:3: program \"X\" is defined twice"},
       {"bank 0 A\nprogram X\nprogram Y\nprogram Z\n", "s.txt:4: bank 0 already holds 2 programs"},
       {"bank 0 A\nprogram X : Y\n", "s.txt:2: base program \"Y\" is not defined before"},
-      {"bank 0 A\nprogram A name that is far too long\n", "s.txt:2: program name \"A name that is far too long\" is longer than 24 characters"},
+      {"bank 0 A\nprogram A name that is far too long\n",
+       "s.txt:2: program name \"A name that is far too long\" is longer than 24 characters"},
       {"bank 3 A\n", "s.txt:1: a bank number from 0 to 2 must follow \"bank\""},
       {"bank 0\n", "s.txt:1: bank 0 needs a title"},
       {"bank 0 A\nprogram X\ndefaults\n", "s.txt:3: \"defaults\" must come once, before the bank's first program"},
       {"bank 0 A\nprogram X\nprogram Y\nbank 0 B\n", "s.txt:4: bank 0 is declared twice"},
       {"bank 0 A\ncopy 0\n", "s.txt:2: \"copy\" needs the number of another bank"},
-      {"bank 0 A\nprogram X\nprogram Y\nbank 1 B\ncopy 0\nbank 2 C\ncopy 1\n", "s.txt:7: bank 1 is itself a copy; copy its original"},
+      {"bank 0 A\nprogram X\nprogram Y\nbank 1 B\ncopy 0\nbank 2 C\ncopy 1\n",
+       "s.txt:7: bank 1 is itself a copy; copy its original"},
       {"bank 0 A\nprogram X\nprogram Y\nbank 1 B\ncopy 0\n", "bank 2 is never declared"},
       {"bank 0 A\nprogram X\nbank 1 B\ncopy 0\nbank 2 C\ncopy 0\n", "bank 0 holds 1 programs; 2 needed"},
   };

@@ -4,12 +4,12 @@
 #include <limits>
 #include <set>
 
+#include "InstrumentTestKit.h"
 #include "engine/bank/BankMigrate.h"
 #include "engine/perform/AudioArpeggiator.h"
 #include "engine/perform/AudioPerformer.h"
 #include "engine/synth/master/FZMasterParams.h"
 #include "engine/synth/voice/FZSynthParams.h"
-#include "InstrumentTestKit.h"
 #include "support/RenderGuard.h"
 
 using fenz::test::generatedWaves;

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "InstrumentTestKit.h"
 #include "engine/bank/BankFile.h"
 #include "engine/perform/AudioArpeggiator.h"
 #include "engine/perform/AudioPerformer.h"
 #include "engine/synth/master/FZMasterParams.h"
 #include "engine/synth/voice/FZSynthParams.h"
-#include "InstrumentTestKit.h"
 #include "support/RenderGuard.h"
 
 using fenz::test::checksumOf;
@@ -43,7 +43,9 @@ LoadedBank& factory() {
   static const std::unique_ptr<LoadedBank> b = std::make_unique<LoadedBank>();
   return *b;
 }
-const AudioProgram& program(int i) { return factory().synth.getBank()->program(i); }
+const AudioProgram& program(int i) {
+  return factory().synth.getBank()->program(i);
+}
 
 bool sameValues(const AudioProgram& a, const AudioProgram& b) {
   for (int g = 0; g < a.getNumParamGroups(); ++g)
@@ -55,9 +57,11 @@ bool sameValues(const AudioProgram& a, const AudioProgram& b) {
 // One program played as the rack plays it: the keyboard performer with the arpeggiator as the
 // instrument's auto-player, so arpeggiator programs sound when a chord is held.
 struct ProgramRender {
-  explicit ProgramRender(int index) : rig(64, 32, 10), keys(&rig.engine, &rig.synth, 0, 128),
-                                      transposer(&rig.engine, &rig.synth, 0, 128),
-                                      arp(&rig.engine, &keys, &transposer) {
+  explicit ProgramRender(int index)
+      : rig(64, 32, 10),
+        keys(&rig.engine, &rig.synth, 0, 128),
+        transposer(&rig.engine, &rig.synth, 0, 128),
+        arp(&rig.engine, &keys, &transposer) {
     rig.synth.autoPlayer = &arp;
     rig.synth.getBank()->program(index).copyValues(program(index));
     rig.synth.loadProgramFromBank(index);

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/synth/kernel/FZKernelBatch.h"
 #include "KernelTestKit.h"
+#include "engine/synth/kernel/FZKernelBatch.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct FakeVoice {
         r[fzk::kOffLevel1 + i] = 2.0f * next();  // loud enough to reach the hard limit
         r[fzk::kOffLevel2 + i] = 2.0f * next();
         r[fzk::kOffNoise + i] = 4.6566e-10f * next();
-        r[fzk::kOffFilter + 2 * i] = next();           // g
+        r[fzk::kOffFilter + 2 * i] = next();             // g
         r[fzk::kOffFilter + 2 * i + 1] = 1.1f * next();  // r: up to self-oscillation
         r[fzk::kOffGain0 + i] = next();
         r[fzk::kOffGain1 + i] = next();
@@ -74,7 +74,9 @@ struct FakeVoice {
   bool pending = false;
 };
 
-bool sameBits(const float* a, const float* b, size_t n) { return std::memcmp(a, b, n * sizeof(float)) == 0; }
+bool sameBits(const float* a, const float* b, size_t n) {
+  return std::memcmp(a, b, n * sizeof(float)) == 0;
+}
 
 void expectSameState(const FakeVoice& a, const FakeVoice& b) {
   EXPECT_EQ(a.seedState, b.seedState);

@@ -32,37 +32,87 @@ struct Sound {
   std::vector<Setting> settings;
 };
 
-constexpr float wave(int i) { return static_cast<float>(i) / 19.0f; }
-constexpr float type(int i) { return static_cast<float>(i) / 7.0f; }
+constexpr float wave(int i) {
+  return static_cast<float>(i) / 19.0f;
+}
+constexpr float type(int i) {
+  return static_cast<float>(i) / 7.0f;
+}
 
 const std::vector<Sound>& sounds() {
   static const std::vector<Sound> s = {
       {"default", {}},
       {"pulse LP4 resonant",
-       {{kOsc1Wave, wave(1)}, {kOsc1PW, 0.3f}, {kLfo1PW1Mod, 0.4f}, {kLfo1Frequence, 0.3f}, {kVcfCutOff, 0.45f},
-        {kVcfResonance, 0.7f}, {kVcfEnvelope, 0.85f}, {kEnv2Decay, 0.3f}}},
+       {{kOsc1Wave, wave(1)},
+        {kOsc1PW, 0.3f},
+        {kLfo1PW1Mod, 0.4f},
+        {kLfo1Frequence, 0.3f},
+        {kVcfCutOff, 0.45f},
+        {kVcfResonance, 0.7f},
+        {kVcfEnvelope, 0.85f},
+        {kEnv2Decay, 0.3f}}},
       {"FM ring noise HP2",
-       {{kOsc1Wave, wave(3)}, {kOsc2Wave, wave(2)}, {kOsc2Pitch, 31.0f / 48.0f}, {kOscFM, 0.35f}, {kOscRing, 0.4f},
-        {kNoiseVol, 0.3f}, {kVcfType, type(3)}, {kVcfCutOff, 0.3f}, {kVcfResonance, 0.3f}, {kLfo2FMMod, 0.5f},
+       {{kOsc1Wave, wave(3)},
+        {kOsc2Wave, wave(2)},
+        {kOsc2Pitch, 31.0f / 48.0f},
+        {kOscFM, 0.35f},
+        {kOscRing, 0.4f},
+        {kNoiseVol, 0.3f},
+        {kVcfType, type(3)},
+        {kVcfCutOff, 0.3f},
+        {kVcfResonance, 0.3f},
+        {kLfo2FMMod, 0.5f},
         {kLfo2Frequence, 0.4f}}},
       {"BP4 vibrato",
-       {{kOsc1Wave, wave(0)}, {kOsc2Wave, wave(5)}, {kVcfType, type(4)}, {kVcfCutOff, 0.55f}, {kVcfResonance, 0.5f},
-        {kLfo1Osc1Mod, 0.2f}, {kLfo1Osc2Mod, 0.15f}, {kLfo1Frequence, 0.35f}, {kLfo1AmpMod, 0.3f},
-        {kLfo1PanMod, 0.5f}, {kEnv3Osc2Mod, 0.3f}, {kEnv3Decay, 0.2f}}},
+       {{kOsc1Wave, wave(0)},
+        {kOsc2Wave, wave(5)},
+        {kVcfType, type(4)},
+        {kVcfCutOff, 0.55f},
+        {kVcfResonance, 0.5f},
+        {kLfo1Osc1Mod, 0.2f},
+        {kLfo1Osc2Mod, 0.15f},
+        {kLfo1Frequence, 0.35f},
+        {kLfo1AmpMod, 0.3f},
+        {kLfo1PanMod, 0.5f},
+        {kEnv3Osc2Mod, 0.3f},
+        {kEnv3Decay, 0.2f}}},
       {"LP2 key tracking",
-       {{kOsc1Wave, wave(4)}, {kVcfType, type(1)}, {kVcfKeytrack, 0.5f}, {kVcfVelocity, 0.6f},
-        {kLfo2CutOffMod, 0.6f}, {kLfo2Frequence, 0.5f}, {kLfo2Wave, 0.25f}, {kVcfResonance, 0.9f}}},
+       {{kOsc1Wave, wave(4)},
+        {kVcfType, type(1)},
+        {kVcfKeytrack, 0.5f},
+        {kVcfVelocity, 0.6f},
+        {kLfo2CutOffMod, 0.6f},
+        {kLfo2Frequence, 0.5f},
+        {kLfo2Wave, 0.25f},
+        {kVcfResonance, 0.9f}}},
       {"LPv1 bright",
-       {{kOsc1Wave, wave(7)}, {kOsc2Wave, wave(9)}, {kVcfType, type(6)}, {kVcfCutOff, 0.6f}, {kVcfResonance, 0.8f},
-        {kOscMix, 0.3f}, {kEnv1Attack, 0.2f}, {kEnv1Release, 0.2f}}},
+       {{kOsc1Wave, wave(7)},
+        {kOsc2Wave, wave(9)},
+        {kVcfType, type(6)},
+        {kVcfCutOff, 0.6f},
+        {kVcfResonance, 0.8f},
+        {kOscMix, 0.3f},
+        {kEnv1Attack, 0.2f},
+        {kEnv1Release, 0.2f}}},
       {"filter off, noise",
-       {{kOsc1Wave, wave(11)}, {kOsc2Wave, wave(13)}, {kVcfType, type(7)}, {kNoiseVol, 0.6f}, {kEnv3NoiseMod, 0.5f},
-        {kLfo2NoiseMod, 0.3f}, {kLfo2OscMixMod, 0.4f}, {kSynthPan, 0.3f}}},
+       {{kOsc1Wave, wave(11)},
+        {kOsc2Wave, wave(13)},
+        {kVcfType, type(7)},
+        {kNoiseVol, 0.6f},
+        {kEnv3NoiseMod, 0.5f},
+        {kLfo2NoiseMod, 0.3f},
+        {kLfo2OscMixMod, 0.4f},
+        {kSynthPan, 0.3f}}},
       {"BP2 detuned saws",
        {{kOsc2Detune, 0.6f}, {kVcfType, type(5)}, {kVcfCutOff, 0.5f}, {kVcfResonance, 0.4f}, {kOscMix, 0.6f}}},
       {"HP4 glide",
-       {{kOsc1Wave, wave(1)}, {kOsc1PW, 0.12f}, {kVcfType, type(2)}, {kVcfCutOff, 0.2f}, {kGlide, 0.4f},
-        {kPitch, 0.8f}, {kPitchBendInterval, 0.4f}}},
+       {{kOsc1Wave, wave(1)},
+        {kOsc1PW, 0.12f},
+        {kVcfType, type(2)},
+        {kVcfCutOff, 0.2f},
+        {kGlide, 0.4f},
+        {kPitch, 0.8f},
+        {kPitchBendInterval, 0.4f}}},
   };
   return s;
 }
@@ -117,15 +167,24 @@ struct Reference {
 
 // Recorded from the scalar kernel, one voice at a time.
 const Reference kReference[] = {
-    {0x3282df49780aa6ffull, 0xd27c4d3015f2b71bull, 0xd99f6e628dcc36c3ull, 0x70de89b3f1b09373ull, 0xf9f5b9bf8c0dc9c7ull},  // default
-    {0x1600d74ad8867fe3ull, 0x6a4f528d6b302ebbull, 0x8cc6a62893dec06full, 0xac5bf041ba7bad1full, 0xf9d6149632d4baa3ull},  // pulse LP4 resonant
-    {0xcd77a66a73a7afb3ull, 0x0ab314ea03118fd7ull, 0x6d1a4f156b1a00c3ull, 0x5a93b5476a48ec4bull, 0x5bfcbe89ea3c466full},  // FM ring noise HP2
-    {0xf281fa53b9ccc064ull, 0x523d13dbc919ead0ull, 0x552e79ca815ff200ull, 0xe2e4b4ef80697c20ull, 0xaa8719cc5201846full},  // BP4 vibrato
-    {0x36e754369dd10c9bull, 0x6883ea7bad2bb9a7ull, 0xaed80ff16d254e2full, 0x8d983c15bf46c19full, 0x47cd75b741a1a197ull},  // LP2 key tracking
-    {0x7f6a10746d8c7af7ull, 0xff12680fe7a61093ull, 0x5a13b3bfcf084797ull, 0xdc7b53d9e548fa37ull, 0x9967fa25b214b147ull},  // LPv1 bright
-    {0x71c5d05c793f6c76ull, 0x0d00705cad3542c1ull, 0x01a1d0e9613586a0ull, 0x053c7e9f5021ef93ull, 0xbd103abeabc92a60ull},  // filter off, noise
-    {0x3e66aea31da5cce3ull, 0xc1d2ab6c756b47c7ull, 0x4a97d62ae84fb1c7ull, 0x222a2db7c5549fe3ull, 0xad91c8b91a9be8dbull},  // BP2 detuned saws
-    {0x34d30b4c6b1e6a13ull, 0xb0db9446c92e34ffull, 0xb8becb08d69dbd53ull, 0xcdddd56d81ea9fafull, 0x1b9ee923af754cb7ull},  // HP4 glide
+    {0x3282df49780aa6ffull, 0xd27c4d3015f2b71bull, 0xd99f6e628dcc36c3ull, 0x70de89b3f1b09373ull,
+     0xf9f5b9bf8c0dc9c7ull},  // default
+    {0x1600d74ad8867fe3ull, 0x6a4f528d6b302ebbull, 0x8cc6a62893dec06full, 0xac5bf041ba7bad1full,
+     0xf9d6149632d4baa3ull},  // pulse LP4 resonant
+    {0xcd77a66a73a7afb3ull, 0x0ab314ea03118fd7ull, 0x6d1a4f156b1a00c3ull, 0x5a93b5476a48ec4bull,
+     0x5bfcbe89ea3c466full},  // FM ring noise HP2
+    {0xf281fa53b9ccc064ull, 0x523d13dbc919ead0ull, 0x552e79ca815ff200ull, 0xe2e4b4ef80697c20ull,
+     0xaa8719cc5201846full},  // BP4 vibrato
+    {0x36e754369dd10c9bull, 0x6883ea7bad2bb9a7ull, 0xaed80ff16d254e2full, 0x8d983c15bf46c19full,
+     0x47cd75b741a1a197ull},  // LP2 key tracking
+    {0x7f6a10746d8c7af7ull, 0xff12680fe7a61093ull, 0x5a13b3bfcf084797ull, 0xdc7b53d9e548fa37ull,
+     0x9967fa25b214b147ull},  // LPv1 bright
+    {0x71c5d05c793f6c76ull, 0x0d00705cad3542c1ull, 0x01a1d0e9613586a0ull, 0x053c7e9f5021ef93ull,
+     0xbd103abeabc92a60ull},  // filter off, noise
+    {0x3e66aea31da5cce3ull, 0xc1d2ab6c756b47c7ull, 0x4a97d62ae84fb1c7ull, 0x222a2db7c5549fe3ull,
+     0xad91c8b91a9be8dbull},  // BP2 detuned saws
+    {0x34d30b4c6b1e6a13ull, 0xb0db9446c92e34ffull, 0xb8becb08d69dbd53ull, 0xcdddd56d81ea9fafull,
+     0x1b9ee923af754cb7ull},  // HP4 glide
 };
 
 }  // namespace
