@@ -15,7 +15,8 @@ int framesWithin(float frames, int limit) {
   return static_cast<int>(frames);
 }
 
-int atMost(int frames, int limit) { return frames < 1 ? 1 : (frames > limit ? limit : frames); }
+// A delay of 1..limit frames.
+int keptInLine(int frames, int limit) { return frames < 1 ? 1 : (frames > limit ? limit : frames); }
 }  // namespace
 
 void Delay::Line::setDelay(int frames) {
@@ -65,8 +66,8 @@ void Delay::updateDelays() {
     dl = static_cast<int>(span * (vl * vl)) + 1;
     dr = static_cast<int>(span * (vr * vr)) + 1;
   }
-  left.setDelay(atMost(dl, limit));
-  right.setDelay(atMost(dr, right.length - 1));
+  left.setDelay(keptInLine(dl, limit));
+  right.setDelay(keptInLine(dr, right.length - 1));
 }
 
 void Delay::updateFilter() {

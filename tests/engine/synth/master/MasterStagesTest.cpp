@@ -65,6 +65,24 @@ TEST(MasterChain, OnlyWholeBlocksAreProcessed) {
   for (float y : small) EXPECT_EQ(y, 0.5f);
 }
 
+TEST(MasterChain, DistortionChorusDelayThenClip) {
+  // 0.01 driven fully wet clips to 0.4; the chorus (LFO at 0) gives 0.75 × 0.4 until the
+  // delayed signal arrives after 156.555 frames, then 0.75 × 0.8; the delay at mix 0 passes; the
+  // soft clip comes last. Any other order gives other numbers.
+  MasterRig rig;
+  rig.set(kDistortionDrive, 1.0f);
+  rig.set(kDistortionDryWet, 1.0f);
+  rig.set(kChorusDepth, 1.0f);
+  Stereo in(512);
+  for (size_t t = 0; t < in.size(); ++t) in.l[t] = in.r[t] = 0.01f;
+  const Stereo out = rig.process(in);
+  auto clip = [](float x) { return x - x * x * x / 6.0f; };
+  EXPECT_NEAR(out.l[10], clip(0.3f), 1e-6f);
+  EXPECT_NEAR(out.r[150], clip(0.3f), 1e-6f);
+  EXPECT_NEAR(out.l[300], clip(0.6f), 1e-6f);
+  EXPECT_NEAR(out.r[500], clip(0.6f), 1e-6f);
+}
+
 // An impulse on both sides at frame 0.
 Stereo impulse(size_t frames) {
   Stereo s(frames);
