@@ -210,12 +210,12 @@ void AudioManager::stopAudio() {
 int AudioManager::playCallback(int16_t* out, uint32_t frames) {
   AqData& d = aqData;
   AudioEngine& engine = *d.engine;
-  int quality = fenz::LoadGovernor::kNormalQuality;
+  int quality = LoadGovernor::kNormalQuality;
 
   if (d.loadControl) {
-    const fenz::LoadGovernor::Action a = governor_.tick();
-    quality = fenz::LoadGovernor::quality(a);
-    if (a != fenz::LoadGovernor::Action::None) {
+    const LoadGovernor::Action a = governor_.tick();
+    quality = LoadGovernor::quality(a);
+    if (a != LoadGovernor::Action::None) {
       // The rack sets the same limit from the main thread, under the lock.
       std::lock_guard<std::mutex> g(gEngineLock);
       engine.setMaxVoicesActive(governor_.voiceLimitAfter(a, engine.getMaxVoicesActive()));
@@ -243,7 +243,7 @@ int AudioManager::playCallback(int16_t* out, uint32_t frames) {
   }
 
   while (frames > 0) {
-    const fenz::RenderChunk chunk = chooseRenderChunk(frames, raster);
+    const RenderChunk chunk = chooseRenderChunk(frames, raster);
     const uint32_t NN = chunk.frames;
     assert(NN % raster == 0 && "NN % aqData->eventRaster == 0");
     int16_t* target = chunk.intoHangOver ? hangOverBuffer : out;

@@ -29,6 +29,11 @@ class AudioEngine;
 class AudioRack;
 class SamplingInstrument;
 
+struct AudioManagerOptions {
+  std::string resourceDir;             // the folder of "Click0.wav" and "Click1.wav"
+  LoadClock* governorClock = nullptr;  // the governor's clocks; null for the system's
+};
+
 class AudioManager final : public fenz::AudioRenderer {
  public:
   static constexpr int kClickInstrumentIdx = 1;
@@ -37,10 +42,7 @@ class AudioManager final : public fenz::AudioRenderer {
   static constexpr int kClickSampleFrames = 12000;  // frames of a click sample that are used
   static constexpr float kMaxTapeSeconds = 3600.0f;
 
-  struct Options {
-    std::string resourceDir;           // the folder of "Click0.wav" and "Click1.wav"
-    fenz::LoadClock* governorClock = nullptr;  // the governor's clocks; null for the system's
-  };
+  using Options = AudioManagerOptions;
 
   // Builds the shared manager: tapeSeconds of tape, the engine with maxVoices voices and the
   // event raster (64 or 256), the governor when loadControl is set. Once, before the rack.
@@ -93,7 +95,7 @@ class AudioManager final : public fenz::AudioRenderer {
   int64_t getSampleLag() const { return aqData.sampleLag; }
   // Frames rendered ahead and not yet handed out.
   uint32_t framesWaiting() const { return aqData.hangOver; }
-  const fenz::LoadGovernor& governor() const { return governor_; }
+  const LoadGovernor& governor() const { return governor_; }
 
   // --- tape (see AudioTape)
   AudioTape& tape() { return *tape_; }
@@ -139,7 +141,7 @@ class AudioManager final : public fenz::AudioRenderer {
   fenz::AudioStreamFormat format_;
   AqData aqData;
   std::unique_ptr<AudioEngine> engine_;
-  fenz::LoadGovernor governor_;
+  LoadGovernor governor_;
 
   AudioTime playbackTime_;
   std::unique_ptr<SamplingInstrument> playbackInstrument_;
