@@ -29,6 +29,6 @@ struct AqData {
   AudioLoopWork loopWork = nullptr;
   void* loopWorkContext = nullptr;
   std::unique_ptr<int16_t[]> hangOverBuffer;  // one raster of interleaved 16-bit frames
-  uint32_t hangOver = 0;  // frames rendered ahead, waiting at the end of the hang-over buffer
+  uint32_t hangOver = 0;                      // frames rendered ahead, waiting at the end of the hang-over buffer
   uint32_t eventRaster = 0;
 };

@@ -62,8 +62,7 @@ std::mutex& AudioManager::getLock() {
 
 // ---------------------------------------------------------------- set-up
 
-AudioManager::AudioManager(float tapeSeconds, int maxVoices, int eventRaster, bool loadControl,
-                           const Options& options)
+AudioManager::AudioManager(float tapeSeconds, int maxVoices, int eventRaster, bool loadControl, const Options& options)
     : governor_(options.governorClock) {
   // Every event must fall on a block boundary: the raster divides the largest block.
   assert(eventRaster >= 8 && eventRaster <= kMaxBlock && kMaxBlock % eventRaster == 0 && eventRaster % 8 == 0 &&
@@ -85,8 +84,8 @@ AudioManager::AudioManager(float tapeSeconds, int maxVoices, int eventRaster, bo
 
   // The tape player: its sample 0 is the tape.
   setUpClock(playbackTime_);
-  playbackInstrument_ =
-      std::make_unique<SamplingInstrument>(kTapeVoices, rate, fenz::kStreamChannels, kMaxBlock, nullptr, &playbackTime_);
+  playbackInstrument_ = std::make_unique<SamplingInstrument>(kTapeVoices, rate, fenz::kStreamChannels, kMaxBlock,
+                                                             nullptr, &playbackTime_);
   engine_->addInstrument(kPlaybackInstrumentIdx, playbackInstrument_.get());
   tape_ = std::make_unique<AudioTape>(maxSamples, *engine_, *playbackInstrument_, gEngineLock);
   aqData.tape = tape_.get();

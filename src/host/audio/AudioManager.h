@@ -38,7 +38,7 @@ class AudioManager final : public fenz::AudioRenderer {
  public:
   static constexpr int kClickInstrumentIdx = 1;
   static constexpr int kPlaybackInstrumentIdx = 2;
-  static constexpr int kMaxBlock = 256;         // the engine's largest block
+  static constexpr int kMaxBlock = 256;             // the engine's largest block
   static constexpr int kClickSampleFrames = 12000;  // frames of a click sample that are used
   static constexpr float kMaxTapeSeconds = 3600.0f;
 

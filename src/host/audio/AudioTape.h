@@ -144,4 +144,3 @@ class AudioTape {
   bool isPlaying_ = false;
   SamplingSynth* playbackSynth_ = nullptr;
 };
-

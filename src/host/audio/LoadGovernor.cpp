@@ -75,4 +75,3 @@ int LoadGovernor::voiceLimitAfter(Action a, int currentLimit) {
   }
   return currentLimit;
 }
-

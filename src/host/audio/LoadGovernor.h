@@ -65,4 +65,3 @@ class LoadGovernor {
   LoadStamps last_{};
   double lastLoad_ = -1.0;
 };
-

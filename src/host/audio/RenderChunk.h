@@ -19,4 +19,3 @@ inline RenderChunk chooseRenderChunk(uint32_t left, uint32_t raster) {
   if (raster > left) return {raster, true};
   return {left - left % raster, false};
 }
-

@@ -76,8 +76,8 @@ TEST(AudioManagerSetUp, BuildsTheEngineWithClickAndTapePlayer) {
   EXPECT_EQ(AudioManager::sharedManager(), nullptr);
 
   const std::string text = log.text();
-  for (const char* line : {"START Init Audio Manager:", "...max rec secs:        60.00",
-                           "...max voices:          128", "...cntrl/event raster:  256", "END Init Audio Manager"})
+  for (const char* line : {"START Init Audio Manager:", "...max rec secs:        60.00", "...max voices:          128",
+                           "...cntrl/event raster:  256", "END Init Audio Manager"})
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
@@ -104,8 +104,8 @@ TEST(AudioManagerSetUp, TapeCapacityFromSeconds) {
     float seconds;
     int64_t frames;
   };
-  for (const Case c : {Case{30.0f, 1323000}, Case{120.0f, 5292000}, Case{0.5f, 22050}, Case{0.0f, 0},
-                       Case{-3.0f, 0}, Case{NAN, 0}}) {
+  for (const Case c :
+       {Case{30.0f, 1323000}, Case{120.0f, 5292000}, Case{0.5f, 22050}, Case{0.0f, 0}, Case{-3.0f, 0}, Case{NAN, 0}}) {
     SCOPED_TRACE(c.seconds);
     AudioManager m(c.seconds, 4, 64, false);
     EXPECT_EQ(m.tape().getMaxSamples(), c.frames);

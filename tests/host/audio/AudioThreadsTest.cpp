@@ -103,8 +103,8 @@ TEST(AudioThreads, LoadFileWaitsForASlowSaveAndTheSaveKeepsItsTake) {
   HostRig rig;
   const int64_t frames = recordLevel(rig, 0.25f, 20000);
   const std::string other = log.dir.file("other.wav");
-  ASSERT_EQ(writeSound(other, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 30000, [](int64_t, int) { return -0.5f; }),
-            "");
+  ASSERT_EQ(
+      writeSoundFile(other, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 30000, [](int64_t, int) { return -0.5f; }), "");
   Gate gate;
   rig.manager->tape().setSaveHook(Gate::hold, &gate);
   const std::string path = log.dir.file("lastRecording.wav");
@@ -123,7 +123,8 @@ TEST(AudioThreads, ASecondSaveJoinsTheFirst) {
   rig.manager->tape().setSaveHook(Gate::hold, &gate);
   rig.manager->saveRecordingInBackground(log.dir.file("first.wav"));
   rig.manager->tape().setSaveHook(nullptr, nullptr);
-  expectWaitsForTheSave(rig, gate, [&] { rig.manager->saveRecordingInBackground(log.dir.file("second.wav")); }, true);
+  expectWaitsForTheSave(
+      rig, gate, [&] { rig.manager->saveRecordingInBackground(log.dir.file("second.wav")); }, true);
   rig.manager->waitForFinishingSave();
   expectLevel(log.dir.file("first.wav"), 8191, frames);
   expectLevel(log.dir.file("second.wav"), 8191, frames);
@@ -194,8 +195,8 @@ TEST(AudioThreads, PacedOutputWhileTheMainThreadPlays) {
   TestLog log;
   TempDir dir;
   const std::string tone = dir.file("tone.wav");
-  ASSERT_EQ(writeSound(tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100,
-                       [](int64_t i, int) { return 0.3f * std::sin(0.02f * static_cast<float>(i)); }),
+  ASSERT_EQ(writeSoundFile(tone, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 44100,
+                           [](int64_t i, int) { return 0.3f * std::sin(0.02f * static_cast<float>(i)); }),
             "");
   StubSynth synth;
   AudioManagerOptions mo;

@@ -20,6 +20,7 @@
 #include "engine/core/AudioInstrument.h"
 #include "host/audio/AudioManager.h"
 #include "platform/audio_output/NullOutput.h"
+#include "platform/support/TestAudio.h"
 #include "support/TempDir.h"
 
 namespace fenz::test {
@@ -61,7 +62,8 @@ class StubVoice : public NoteGenerator {
         gain = releaseLeft > 0 ? static_cast<float>(releaseLeft) / static_cast<float>(*releaseFrames) : 0.0f;
         if (releaseLeft > 0) --releaseLeft;
       }
-      for (int c = 0; c < 2; ++c) buffer[(i / 8) * 16 + static_cast<unsigned long>(c) * 8 + i % 8] += value(n, c) * gain;
+      for (int c = 0; c < 2; ++c)
+        buffer[(i / 8) * 16 + static_cast<unsigned long>(c) * 8 + i % 8] += value(n, c) * gain;
     }
   }
   const std::vector<float>* pattern;
@@ -183,34 +185,5 @@ class HostRig {
   bool started = false;
   std::vector<int16_t> buffer;
 };
-
-// Writes frames of sample(frame, channel) through libsndfile; the error text, empty on success.
-inline std::string writeSound(const std::string& path, int format, int rate, int channels, int64_t frames,
-                              const std::function<float(int64_t, int)>& sample) {
-  SF_INFO info{};
-  info.samplerate = rate;
-  info.channels = channels;
-  info.format = format;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  if (!f) return sf_strerror(nullptr);
-  std::vector<float> data(static_cast<size_t>(frames * channels));
-  for (int64_t i = 0; i < frames; ++i)
-    for (int c = 0; c < channels; ++c) data[static_cast<size_t>(i * channels + c)] = sample(i, c);
-  sf_writef_float(f, data.data(), frames);
-  sf_close(f);
-  return {};
-}
-
-// A file's frames as 16-bit values, with its info.
-inline std::vector<int16_t> readShorts(const std::string& path, SF_INFO* infoOut = nullptr) {
-  SF_INFO info{};
-  SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
-  if (infoOut) *infoOut = info;
-  if (!f) return {};
-  std::vector<int16_t> data(static_cast<size_t>(info.frames * info.channels));
-  sf_readf_short(f, data.data(), info.frames);
-  sf_close(f);
-  return data;
-}
 
 }  // namespace fenz::test

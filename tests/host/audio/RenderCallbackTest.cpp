@@ -107,12 +107,13 @@ struct Performance {
 TEST(RenderSlicing, OutputDoesNotDependOnHowTheHostSlicesBuffers) {
   TempDir dir;
   const std::string tapeFile = dir.file("tape.wav");
-  ASSERT_EQ(writeSound(tapeFile, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 30000,
-                       [](int64_t i, int c) { return std::sin(0.01f * static_cast<float>(i) * (c + 1)) * 0.3f; }),
+  ASSERT_EQ(writeSoundFile(tapeFile, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 30000,
+                           [](int64_t i, int c) { return std::sin(0.01f * static_cast<float>(i) * (c + 1)) * 0.3f; }),
             "");
   for (int raster : {64, 256}) {
     SCOPED_TRACE(testing::Message() << "raster " << raster);
-    const std::vector<int16_t> reference = Performance::render(raster, [] { return 512u; }, tapeFile);
+    const std::vector<int16_t> reference = Performance::render(
+        raster, [] { return 512u; }, tapeFile);
     ASSERT_EQ(reference.size(), Performance::kFrames * 2);
     // The reference holds every part of the performance: the click and tape from the start, the
     // notes later (the tape is over by then).
@@ -126,14 +127,16 @@ TEST(RenderSlicing, OutputDoesNotDependOnHowTheHostSlicesBuffers) {
 
     for (uint32_t size : {300u, 100u, 1u}) {
       SCOPED_TRACE(testing::Message() << "buffers of " << size);
-      const std::vector<int16_t> s = Performance::render(raster, [size] { return size; }, tapeFile);
+      const std::vector<int16_t> s = Performance::render(
+          raster, [size] { return size; }, tapeFile);
       ASSERT_EQ(s.size(), reference.size());
       EXPECT_TRUE(s == reference) << "first difference at sample "
                                   << (std::mismatch(s.begin(), s.end(), reference.begin()).first - s.begin());
     }
     std::mt19937 random(20240601u + static_cast<unsigned>(raster));
     std::uniform_int_distribution<uint32_t> size(1, 1024);
-    const std::vector<int16_t> s = Performance::render(raster, [&] { return size(random); }, tapeFile);
+    const std::vector<int16_t> s = Performance::render(
+        raster, [&] { return size(random); }, tapeFile);
     ASSERT_EQ(s.size(), reference.size());
     EXPECT_TRUE(s == reference) << "random sizes: first difference at sample "
                                 << (std::mismatch(s.begin(), s.end(), reference.begin()).first - s.begin());

@@ -100,11 +100,11 @@ TEST(TapeFiles, LoadsAnyAudioFileAs44100HzStereo) {
     SCOPED_TRACE(c.name);
     const std::string path = dir.file(c.name);
     const double hz = 441.0;
-    ASSERT_EQ(writeSound(path, c.format, c.rate, c.channels, c.frames,
-                         [&](int64_t i, int ch) {
-                           const float v = 0.5f * static_cast<float>(std::sin(2 * M_PI * hz * double(i) / c.rate));
-                           return ch == 1 ? -v : v;
-                         }),
+    ASSERT_EQ(writeSoundFile(path, c.format, c.rate, c.channels, c.frames,
+                             [&](int64_t i, int ch) {
+                               const float v = 0.5f * static_cast<float>(std::sin(2 * M_PI * hz * double(i) / c.rate));
+                               return ch == 1 ? -v : v;
+                             }),
               "");
     rig.manager->setDidLoadSamples(false);
     rig.manager->loadFile(path);

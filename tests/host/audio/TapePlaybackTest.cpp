@@ -14,8 +14,8 @@ namespace {
 // A tape of `frames` frames of a steady tone.
 void loadTone(HostRig& rig, const TempDir& dir, int64_t frames) {
   const std::string path = dir.file("tone.wav");
-  ASSERT_EQ(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, frames,
-                       [](int64_t i, int) { return 0.5f * std::sin(0.05f * static_cast<float>(i)); }),
+  ASSERT_EQ(writeSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, frames,
+                           [](int64_t i, int) { return 0.5f * std::sin(0.05f * static_cast<float>(i)); }),
             "");
   rig.manager->loadFile(path);
   ASSERT_EQ(rig.manager->getSampleLength(), frames);
