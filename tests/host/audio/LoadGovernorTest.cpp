@@ -54,7 +54,7 @@ TEST(LoadGovernor, CutsAbove65PercentAndRestoresBelow50) {
     std::vector<int> reduced;
   };
   const Case cases[] = {
-      // The Part's sequence: cut, then counted twice more, then restored.
+      // Cut, counted twice more while cut, then restored.
       {{0.7, 0.6, 0.55, 0.45}, {Action::Cut, Action::None, Action::None, Action::Restore}, {1, 2, 3, 0}},
       // Exactly 0.65 does not cut; exactly 0.5 does not restore.
       {{0.65, 0.66, 0.5, 0.49}, {Action::None, Action::Cut, Action::None, Action::Restore}, {0, 1, 2, 0}},
