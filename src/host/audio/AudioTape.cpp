@@ -1,0 +1,279 @@
+#include "host/audio/AudioTape.h"
+
+#include <cassert>
+#include <cstring>
+#include <filesystem>
+#include <new>
+
+#include "common/FenzLog.h"
+#include "engine/core/AudioEngine.h"
+#include "engine/core/AudioVoice.h"
+#include "engine/sampler/SamplingInstrument.h"
+#include "engine/sampler/SamplingParams.h"
+#include "platform/AudioStreamFormat.h"
+#include "platform/audio_file/AudioFileReader.h"
+#include "platform/audio_file/WaveFileWriter.h"
+
+namespace {
+constexpr int kChannels = fenz::kStreamChannels;
+constexpr float kRate = static_cast<float>(fenz::kStreamSampleRate);
+}  // namespace
+
+AudioTape::Buffer AudioTape::allocate(int64_t frames) {
+  // calloc: the tape starts silent, and pages never used cost no memory.
+  const size_t floats = static_cast<size_t>(frames > 0 ? frames : 1) * kChannels;
+  auto* p = static_cast<float*>(std::calloc(floats, sizeof(float)));
+  if (!p) throw std::bad_alloc();
+  return Buffer(p);
+}
+
+AudioTape::AudioTape(int64_t maxSamples, AudioEngine& engine, SamplingInstrument& player, std::mutex& lock)
+    : engine_(engine),
+      player_(player),
+      lock_(lock),
+      maxSamples_(maxSamples > 0 ? maxSamples : 0),
+      front_(allocate(maxSamples_)),
+      back_(allocate(maxSamples_)),
+      waitChunk_(allocate(engine.getMaxBufferLen())) {
+  std::lock_guard<std::mutex> g(lock_);
+  setTapeLocked(0);
+}
+
+AudioTape::~AudioTape() {
+  waitForFinishingSave();
+}
+
+void AudioTape::setTapeLocked(int64_t frames) {
+  sampleLength_ = frames;
+  Sample& s = player_.samples[0];
+  s.data = front_.get();
+  s.channels = kChannels;
+  s.length = frames;
+  s.start = 0;
+  s.end = frames;
+}
+
+float AudioTape::getRecordedSeconds() const {
+  return static_cast<float>(getRecordPos()) / kRate;
+}
+
+float AudioTape::getMaximumSampleSeconds() const {
+  return static_cast<float>(maxSamples_) / kRate;
+}
+
+// ---------------------------------------------------------------- recording
+
+void AudioTape::startRecord() {
+  waitForFinishingSave();  // a running save still reads the buffer
+  std::lock_guard<std::mutex> g(lock_);
+  recordPos_.store(0, std::memory_order_release);
+  waitForNoteOn_ = true;
+  maxRecordSamples_ = maxSamples_;
+  takePending_ = true;
+  armed_ = true;
+  recording_.store(true, std::memory_order_release);
+}
+
+bool AudioTape::stopRecord() {
+  std::lock_guard<std::mutex> g(lock_);
+  armed_ = false;
+  recording_.store(false, std::memory_order_release);
+  if (!takePending_) return false;
+  takePending_ = false;
+  const int64_t frames = recordPos_.load(std::memory_order_relaxed);
+  if (frames <= 0) return false;
+  setTapeLocked(frames);
+  return true;
+}
+
+void AudioTape::endRecordingLocked() {
+  armed_ = false;
+  recording_.store(false, std::memory_order_release);
+}
+
+float* AudioTape::recordTarget(unsigned long N) {
+  if (!armed_) return nullptr;
+  if (waitForNoteOn_) return waitChunk_.get();
+  const int64_t pos = recordPos_.load(std::memory_order_relaxed);
+  if (pos + static_cast<int64_t>(N) > maxRecordSamples_) {
+    endRecordingLocked();
+    return nullptr;
+  }
+  return front_.get() + pos * kChannels;
+}
+
+void AudioTape::recorded(unsigned long N, bool noteOn) {
+  if (!armed_) return;
+  int64_t pos = recordPos_.load(std::memory_order_relaxed);
+  if (waitForNoteOn_) {
+    if (!noteOn) return;  // silence before the first note is not recorded
+    waitForNoteOn_ = false;
+    if (static_cast<int64_t>(N) > maxRecordSamples_) {
+      endRecordingLocked();
+      return;
+    }
+    std::memcpy(front_.get(), waitChunk_.get(), N * kChannels * sizeof(float));
+    pos = 0;
+  }
+  recordPos_.store(pos + static_cast<int64_t>(N), std::memory_order_release);
+}
+
+// ---------------------------------------------------------------- saving
+
+fenz::AudioFileStatus AudioTape::writeRecording(const std::string& path, const float* data, int64_t frames) {
+  fenz::WaveFileWriter writer;
+  fenz::AudioFileStatus status = writer.open(path);
+  if (status) {
+    FenzLog("RecordPos %d", static_cast<int>(frames));
+    // The writer converts in blocks of 512 frames: times 32767, truncated toward zero.
+    if (frames > 0) status = writer.write(data, static_cast<size_t>(frames));
+    if (status) status = writer.commit();
+  }
+  if (!status) {
+    // The writer has dropped its partial file. An older file at the path holds another take now,
+    // and whoever copies it next must not take it for this one.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec)) std::filesystem::remove(path, ec);
+    FenzLog("Cannot save recording: %s", status.error.c_str());
+  }
+  {
+    std::lock_guard<std::mutex> g(saveStatusMutex_);
+    lastSaveStatus_ = status;
+  }
+  return status;
+}
+
+fenz::AudioFileStatus AudioTape::saveRecording(const std::string& path) {
+  return writeRecording(path, front_.get(), getRecordPos());
+}
+
+void AudioTape::saveRecordingInBackground(const std::string& path) {
+  std::lock_guard<std::mutex> g(saveThreadMutex_);
+  // One save at a time: a second one waits for the first, so writes to one path keep their order.
+  if (saveThread_.joinable()) saveThread_.join();
+  const float* data = front_.get();
+  const int64_t frames = getRecordPos();
+  const SaveHook hook = saveHook_;
+  void* hookContext = saveHookContext_;
+  savesRunning_.fetch_add(1, std::memory_order_acq_rel);
+  saveThread_ = std::thread([this, path, data, frames, hook, hookContext] {
+    if (hook) hook(hookContext);
+    FenzLog("saveRecordingInThread START");
+    writeRecording(path, data, frames);
+    FenzLog("saveRecordingInThread END");
+    savesRunning_.fetch_sub(1, std::memory_order_acq_rel);
+  });
+}
+
+void AudioTape::waitForFinishingSave() {
+  std::lock_guard<std::mutex> g(saveThreadMutex_);
+  if (saveThread_.joinable()) saveThread_.join();
+}
+
+fenz::AudioFileStatus AudioTape::lastSaveStatus() const {
+  std::lock_guard<std::mutex> g(saveStatusMutex_);
+  return lastSaveStatus_;
+}
+
+void AudioTape::setSaveHook(SaveHook hook, void* context) {
+  std::lock_guard<std::mutex> g(saveThreadMutex_);
+  saveHook_ = hook;
+  saveHookContext_ = context;
+}
+
+// ---------------------------------------------------------------- loading
+
+int AudioTape::loadFile(const std::string& path, float* into, int maxFrames) {
+  if (!into || maxFrames <= 0) return 0;
+  const fenz::AudioFileReadResult r = fenz::readAudioFile(path, into, maxFrames);
+  if (!r.ok()) {
+    switch (r.step) {
+      case fenz::AudioFileStep::Open:
+        FenzLog("ExtAudioFileOpenURL returns %d", r.code);
+        break;
+      case fenz::AudioFileStep::Convert:
+        FenzLog("ExtAudioFileSetProperty returns %d", r.code);
+        break;
+      default:
+        FenzLog("ExtAudioFileRead returns %d", r.code);
+        break;
+    }
+    FenzLog("%s", r.error.c_str());
+    return 0;
+  }
+  return static_cast<int>(r.frames);
+}
+
+void AudioTape::loadFile(const std::string& path) {
+  waitForFinishingSave();  // the save reads the tape that this load replaces
+  // The file is read (and converted) outside the lock; only the swap happens under it.
+  const int64_t frames = maxSamples_ > 0 ? loadFile(path, back_.get(), static_cast<int>(maxSamples_)) : 0;
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    armed_ = false;
+    takePending_ = false;
+    recording_.store(false, std::memory_order_release);
+    if (frames > 0) std::swap(front_, back_);
+    setTapeLocked(frames);
+  }
+  didLoadSamples_ = true;
+  loadedPath_ = path;
+}
+
+// ---------------------------------------------------------------- playback
+
+void AudioTape::startPlayback(int64_t time) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    playbackEvent_ = engine_.putOnEvent(time, 0, 0, 1.0f, 1.0f, 0.5f, &player_);
+  }
+  isPlaying_ = true;
+  playbackSynth_ = nullptr;
+}
+
+void AudioTape::stopPlayback(int64_t time) {
+  {
+    std::lock_guard<std::mutex> g(lock_);
+    engine_.putOffEvent(time, playbackEvent_, 0.0f);
+  }
+  isPlaying_ = false;
+}
+
+void AudioTape::setPlaybackLoopLeft(int left, int right) {
+  std::lock_guard<std::mutex> g(lock_);
+  player_.samples[0].setStartEnd(left, right);
+}
+
+void AudioTape::setLoopPlayback(bool on) {
+  std::lock_guard<std::mutex> g(lock_);
+  player_.getProgram()->group(0).param(sampler::kSample).set(on ? sampler::kLoopOn : 0.0f);
+}
+
+bool AudioTape::isLoopPlayback() const {
+  return sampler::loops(player_.getProgram()->group(0).param(sampler::kSample).value);
+}
+
+void AudioTape::updatePlaybackSynth() {
+  // The voice and its generator belong to the render thread: look at them under the lock.
+  std::lock_guard<std::mutex> g(lock_);
+  if (!playbackEvent_.refersToLiveNote()) return;
+  AudioVoice* v = playbackEvent_.event->voice;
+  NoteGenerator* gen = v ? v->getGenerator() : nullptr;
+  if (gen && gen->isBusy()) playbackSynth_ = static_cast<SamplingSynth*>(gen);
+}
+
+int64_t AudioTape::getPlaybackFrame() {
+  if (!isPlaying_) return -1;
+  if (!playbackSynth_) updatePlaybackSynth();
+  if (!playbackSynth_) return -1;
+  return playbackSynth_->getPlayPos();
+}
+
+int64_t AudioTape::getPlaybackLength() {
+  if (!isPlaying_) return -1;
+  if (!playbackSynth_) updatePlaybackSynth();
+  if (!playbackSynth_) return -1;
+  std::lock_guard<std::mutex> g(lock_);
+  const Sample* s = playbackSynth_->getSample();
+  return s ? s->end - s->start : -1;
+}

@@ -1,0 +1,155 @@
+// Playing the tape back through the tape player (its position, window and loop switch) and the
+// click's three modes.
+
+#include <gtest/gtest.h>
+
+#include "engine/click/AudioClick.h"
+#include "engine/sampler/SamplingInstrument.h"
+#include "engine/sampler/SamplingParams.h"
+#include "host/audio/HostAudioTestKit.h"
+
+namespace fenz::test {
+namespace {
+
+// A tape of `frames` frames of a steady tone.
+void loadTone(HostRig& rig, const TempDir& dir, int64_t frames) {
+  const std::string path = dir.file("tone.wav");
+  ASSERT_EQ(writeSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, frames,
+                           [](int64_t i, int) { return 0.5f * std::sin(0.05f * static_cast<float>(i)); }),
+            "");
+  rig.manager->loadFile(path);
+  ASSERT_EQ(rig.manager->getSampleLength(), frames);
+}
+
+int peakOf(const std::vector<int16_t>& v, size_t from = 0, size_t to = SIZE_MAX) {
+  int p = 0;
+  for (size_t i = from; i < v.size() && i < to; ++i) p = std::max(p, std::abs(int(v[i])));
+  return p;
+}
+
+TEST(TapePlayback, PlaysTheTapeOnceAndReportsItsPosition) {
+  TempDir dir;
+  HostRig rig;
+  loadTone(rig, dir, 10000);
+  EXPECT_EQ(rig.manager->getPlaybackFrame(), -1);  // not playing
+  EXPECT_EQ(rig.manager->getPlaybackLength(), -1);
+  EXPECT_FALSE(rig.manager->isLoopPlayback());
+
+  rig.run(1000);
+  rig.manager->startPlayback();
+  EXPECT_TRUE(rig.manager->inPlayback());
+  EXPECT_EQ(rig.manager->getPlaybackFrame(), -1);  // no voice has taken the note yet
+  std::vector<int16_t> out;
+  rig.run(4096, 256, &out);
+  // The note started at the next block after 1000 (the raster step at 1024 went ahead already).
+  const int64_t started = 1024;
+  EXPECT_EQ(rig.manager->getPlaybackFrame(), rig.manager->currentSampleTime() - started);
+  EXPECT_EQ(rig.manager->getPlaybackLength(), 10000);
+  EXPECT_GT(peakOf(out), 10000);
+
+  out.clear();
+  rig.run(20000, 256, &out);  // past the end of the tape: silence
+  EXPECT_EQ(rig.manager->getPlaybackFrame(), 10000);
+  EXPECT_EQ(peakOf(out, 2 * 8000), 0);
+
+  rig.manager->stopPlayback();
+  EXPECT_FALSE(rig.manager->inPlayback());
+  EXPECT_EQ(rig.manager->getPlaybackFrame(), -1);
+}
+
+TEST(TapePlayback, LoopsTheWindowWhileTheSwitchIsOn) {
+  TempDir dir;
+  HostRig rig;
+  loadTone(rig, dir, 10000);
+  rig.manager->setPlaybackLoopLeft(2000, 3000);
+  rig.manager->setLoopPlayback(true);
+  EXPECT_TRUE(rig.manager->isLoopPlayback());
+  const AudioParam& sw = rig.manager->getPlaybackInstrument()->getProgram()->group(0).param(sampler::kSample);
+  EXPECT_FLOAT_EQ(sw.value, 1.0f / 9.0f);
+  EXPECT_TRUE(sw.changed);
+
+  rig.manager->startPlayback();
+  std::vector<int16_t> out;
+  for (int i = 0; i < 40; ++i) {
+    rig.run(512, 512, &out);
+    const int64_t pos = rig.manager->getPlaybackFrame();
+    ASSERT_GE(pos, 2000) << i;
+    ASSERT_LT(pos, 3000) << i;
+  }
+  EXPECT_EQ(rig.manager->getPlaybackLength(), 1000);
+  EXPECT_GT(peakOf(out, out.size() - 2000), 10000);  // still sounding long after the tape's length
+
+  rig.manager->setLoopPlayback(false);
+  EXPECT_FALSE(rig.manager->isLoopPlayback());
+  EXPECT_EQ(sw.value, 0.0f);
+  rig.run(2048);
+  EXPECT_EQ(rig.manager->getPlaybackFrame(), 3000);  // the window plays out once and stops at its end
+
+  // A window outside the tape is pulled into it.
+  rig.manager->setPlaybackLoopLeft(-5, 20000);
+  const Sample& s = rig.manager->getPlaybackInstrument()->samples[0];
+  EXPECT_EQ(s.start, 0);
+  EXPECT_EQ(s.end, 10000);
+  rig.manager->stopPlayback();
+}
+
+TEST(TapePlayback, StoppingReleasesTheVoice) {
+  TempDir dir;
+  HostRig rig;
+  loadTone(rig, dir, 200000 / 2);
+  rig.manager->startPlayback();
+  rig.run(4096);
+  rig.manager->stopPlayback();
+  std::vector<int16_t> out;
+  rig.run(2 * 44100, 256, &out);
+  // The release (0.45: five times its square, about one second) fades and then ends.
+  EXPECT_GT(peakOf(out, 2 * 30000, 2 * 31000), 1000);
+  EXPECT_EQ(peakOf(out, 2 * 46000), 0);
+  EXPECT_EQ(rig.engine->countActiveVoices(), 0);
+}
+
+TEST(ClickModes, WhoSwitchesTheClick) {
+  HostRig rig;
+  struct Step {
+    const char* what;
+    int mode;
+    bool recording;
+    bool running;
+  };
+  const Step steps[] = {
+      {"on", 1, false, true},
+      {"only while recording, not recording: stops it", 2, false, false},
+      {"on again", 1, false, true},
+      {"only while recording, recording: keeps it", 2, true, true},
+      {"off", 0, true, false},
+      {"off again", 0, false, false},
+      {"out of range counts as the nearest mode", 7, false, false},
+      {"negative", -1, false, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    if (s.recording && !rig.manager->isRecording()) rig.manager->startRecord();
+    if (!s.recording && rig.manager->isRecording()) rig.manager->stopRecord();
+    rig.manager->setClickMode(s.mode);
+    EXPECT_EQ(rig.manager->inClick(), s.running);
+    EXPECT_EQ(rig.manager->getClick()->isOn(), s.running);
+  }
+  EXPECT_EQ(rig.manager->getClickMode(), 0);
+}
+
+TEST(ClickModes, TheClickSoundsOnTheBeat) {
+  HostRig rig;
+  rig.manager->startClick();
+  std::vector<int16_t> out;
+  rig.run(44100, 256, &out);  // 120 BPM: beats at 0 and 22050
+  EXPECT_GT(peakOf(out, 0, 2 * 2000), 1000);
+  EXPECT_EQ(peakOf(out, 2 * 15000, 2 * 22050), 0);
+  EXPECT_GT(peakOf(out, 2 * 22050, 2 * 24050), 1000);
+  rig.manager->stopClick();
+  out.clear();
+  rig.run(44100, 256, &out);
+  EXPECT_EQ(peakOf(out, 2 * 12000), 0);
+}
+
+}  // namespace
+}  // namespace fenz::test
