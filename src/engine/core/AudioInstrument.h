@@ -44,7 +44,7 @@ class AudioInstrument {
 
   std::unique_ptr<AudioProgram> program;         // the edit program: what the engine plays
   std::unique_ptr<AudioProgram> compareProgram;  // the rack's compare buffer
-  std::unique_ptr<AudioBank> bank;
+  std::shared_ptr<AudioBank> bank;  // shared when several instruments play one bank
   bool edited = false;
   int programIndex = 0;
   AudioGenerator* master = nullptr;  // owned by the subclass

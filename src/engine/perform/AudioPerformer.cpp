@@ -75,8 +75,8 @@ float AudioPerformer::firstEventVelocity(const Key& k) const {
   return k.events[0].refersToLiveNote() ? k.events[0].event->velocity : k.velocity;
 }
 
-void AudioPerformer::keyOn(long long time, short keyNumber, float velocity) {
-  if (keyNumber < 0 || keyNumber >= numKeys) return;  // no such key on this keyboard
+bool AudioPerformer::keyOn(long long time, short keyNumber, float velocity) {
+  if (keyNumber < 0 || keyNumber >= numKeys) return false;  // no such key on this keyboard
   Key& k = keys[keyNumber];
   if (k.on) {
     if (fenz::inRenderThread()) {
@@ -85,7 +85,7 @@ void AudioPerformer::keyOn(long long time, short keyNumber, float velocity) {
     } else {
       std::fprintf(stderr, "Double KeyOn for key number %d\n", keyNumber);
     }
-    return;
+    return false;
   }
   keyMap.keyOn(keyNumber);
   k.velocity = velocity;
@@ -93,7 +93,7 @@ void AudioPerformer::keyOn(long long time, short keyNumber, float velocity) {
 
   if (instrument->isAutoPlay()) {
     lastKey = keyNumber;
-    return;
+    return true;
   }
 
   const int unison = clampUnison(instrument->getUnisono());
@@ -118,16 +118,17 @@ void AudioPerformer::keyOn(long long time, short keyNumber, float velocity) {
   }
   k.on = true;
   lastKey = keyNumber;
+  return true;
 }
 
-void AudioPerformer::keyOff(long long time, short keyNumber) {
-  if (keyNumber < 0 || keyNumber >= numKeys) return;
+bool AudioPerformer::keyOff(long long time, short keyNumber) {
+  if (keyNumber < 0 || keyNumber >= numKeys) return false;
   if (keyMap.keysOn() == 0) {
     if (fenz::inRenderThread()) diag.ghostKeyOffs.fetch_add(1, std::memory_order_relaxed);
     else std::fputs("Ghost KeyOff\n", stderr);
-    return;
+    return false;
   }
-  if (!keyMap.isKeyOn(keyNumber)) return;  // not held: nothing sounds for it
+  if (!keyMap.isKeyOn(keyNumber)) return false;  // not held: nothing sounds for it
 
   Key& k = keys[keyNumber];
   const bool wasOn = k.on;
@@ -161,6 +162,7 @@ void AudioPerformer::keyOff(long long time, short keyNumber) {
 
   for (AudioEventRef& e : k.events) e = {};
   k.on = false;
+  return true;
 }
 
 void AudioPerformer::allKeysOff(long long time) {

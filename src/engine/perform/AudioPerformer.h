@@ -43,8 +43,10 @@ class AudioPerformer {
   AudioPerformer(const AudioPerformer&) = delete;
   AudioPerformer& operator=(const AudioPerformer&) = delete;
 
-  void keyOn(long long time, short keyNumber, float velocity);
-  void keyOff(long long time, short keyNumber);
+  // Each returns whether it took the key: false for a key outside the keyboard, a key on for a
+  // key that already sounds, and a key off for a key that is not held.
+  bool keyOn(long long time, short keyNumber, float velocity);
+  bool keyOff(long long time, short keyNumber);
   void allKeysOff(long long time);
   // Ends a held key's sounding events without releasing it.
   void finishEventsForKey(long long time, int key);
