@@ -1,5 +1,6 @@
 #include "host/sequencer/MidiFileLoad.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -20,7 +21,7 @@ SequencerMidiSysEx soundRecord(const char* soundText) {
 std::string soundTextFromPayload(const std::vector<uint8_t>& payload) {
   size_t n = 0;
   while (n < payload.size() && payload[n] != 0) ++n;
-  return std::string(reinterpret_cast<const char*>(payload.data()), n);
+  return std::string(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 MidiFileLoad::~MidiFileLoad() {
