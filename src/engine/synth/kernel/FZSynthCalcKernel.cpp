@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/synth/kernel/FZKernelBatch.h"
 #include "engine/synth/kernel/FZMixGain.h"
 
 namespace fzk {
@@ -28,27 +29,43 @@ void renderPasses(KernelState& st, float* out, int passes, const float* signals)
 }  // namespace fzk
 
 namespace {
-int roundedInt(float v) { return std::isfinite(v) ? static_cast<int>(std::nearbyint(v)) : -1; }
+int roundedInt(float v) {
+  return std::isfinite(v) ? static_cast<int>(std::nearbyint(v)) : -1;
+}
 }  // namespace
+
+namespace fzk {
+
+KernelJob kernelJobFromSlots(float* out, int passes, const float* signals, uint32_t* noiseSeed, const float* osc1Vars,
+                             float* osc1Phase, const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
+                             const float* const* osc2Table, const float* filterVars, float* filterMemories) {
+  KernelJob j;
+  j.out = out;
+  j.passes = passes;
+  j.signals = signals;
+  j.noiseSeed = noiseSeed;
+  j.osc1Phase = osc1Phase;
+  j.osc2Phase = osc2Phase;
+  j.filterMemories = filterMemories;
+  j.osc1Table = *osc1Table;
+  j.osc2Table = *osc2Table;
+  j.osc1Length = static_cast<int>(osc1Vars[0]);
+  j.osc2Length = static_cast<int>(osc2Vars[0]);
+  j.pulse = roundedInt(osc1Vars[1]) == 1;
+  j.filterMode = roundedInt(filterVars[1]);
+  return j;
+}
+
+}  // namespace fzk
 
 void FZSynthCalcKernel(float* out, int passes, const float* signals, int* noiseSeed, const float* osc1Vars,
                        float* osc1Phase, const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
-                       const float* const* osc2Table, const float* filterVars, float* filterMemories, void* /*filterRefs*/) {
+                       const float* const* osc2Table, const float* filterVars, float* filterMemories,
+                       void* /*filterRefs*/) {
   if (passes <= 0) return;
-  fzk::KernelState s;
   uint32_t seed;
   std::memcpy(&seed, noiseSeed, sizeof seed);
-  s.noiseSeed = seed;
-  s.osc1 = {*osc1Table, static_cast<int>(osc1Vars[0]), *osc1Phase};
-  s.osc2 = {*osc2Table, static_cast<int>(osc2Vars[0]), *osc2Phase};
-  s.pulse = roundedInt(osc1Vars[1]) == 1;
-  s.filterMode = roundedInt(filterVars[1]);
-  s.filter = fzk::loadLadder(filterMemories);
-
-  fzk::renderPasses(s, out, passes, signals);
-
-  std::memcpy(noiseSeed, &s.noiseSeed, sizeof seed);
-  *osc1Phase = s.osc1.phase;
-  *osc2Phase = s.osc2.phase;
-  fzk::storeLadder(s.filter, filterMemories);
+  fzk::renderJob(fzk::kernelJobFromSlots(out, passes, signals, &seed, osc1Vars, osc1Phase, osc1Table, osc2Vars,
+                                         osc2Phase, osc2Table, filterVars, filterMemories));
+  std::memcpy(noiseSeed, &seed, sizeof seed);
 }

@@ -31,3 +31,8 @@ float* AudioKnotInterpol2(AudioKnot* a, AudioKnot* b, float* out, int quality);
 float* AudioKnotInterpol2i(AudioKnot* a, AudioKnot* b, float* out, int quality);
 // 8 of a, 8 of b, 8 of c; returns out + 24.
 float* AudioKnotInterpol3(AudioKnot* a, AudioKnot* b, AudioKnot* c, float* out, int quality);
+
+// The records of `records` passes for the voice's thirteen signals (indices of fzk::Signal),
+// laid out as the kernel reads them: exactly what the Interpol calls above write record by
+// record, computed four signals at a time. Returns out + 104 × records.
+float* AudioKnotExpandRecords(AudioKnot* signals, int records, float* out, int quality);

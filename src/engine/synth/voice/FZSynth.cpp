@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/synth/blocks/ParamRange.h"
+#include "engine/synth/kernel/FZKernelBatch.h"
 #include "engine/synth/kernel/FZSynthCalcKernel.h"
 
 using namespace fzsynth;
@@ -27,7 +28,9 @@ constexpr float kFMRangeHz = 11000.0f;
 constexpr float kPitchDepth = 50000.0f;
 
 // Whole passes of 8 samples in a control step; at least one.
-int rasterOf(unsigned long r) { return std::max(8, static_cast<int>(r / 8 * 8)); }
+int rasterOf(unsigned long r) {
+  return std::max(8, static_cast<int>(r / 8 * 8));
+}
 }  // namespace
 
 void FZSynth::initTables() {
@@ -67,9 +70,13 @@ FZSynth::FZSynth(float sampleRate_, short channels_, unsigned long maxBufferLen_
   controlRate = sampleRate / static_cast<float>(controlRaster);
 }
 
-float FZSynth::param(int i) const { return clampUnit(params->param(i).value); }
+float FZSynth::param(int i) const {
+  return clampUnit(params->param(i).value);
+}
 
-bool FZSynth::offPhaseFinished() const { return env1.offPhaseFinished(); }
+bool FZSynth::offPhaseFinished() const {
+  return env1.offPhaseFinished();
+}
 
 void FZSynth::startOffPhase() {
   env1.startOffPhase();
@@ -77,9 +84,35 @@ void FZSynth::startOffPhase() {
   env3.startOffPhase();
 }
 
-void FZSynth::calc(float* buffer, unsigned long N, int quality) { calcOnOff(buffer, N, false, quality); }
+void FZSynth::calc(float* buffer, unsigned long N, int quality) {
+  calcOnOff(buffer, N, false, quality);
+}
 
-void FZSynth::calcOff(float* buffer, unsigned long N, int quality) { calcOnOff(buffer, N, true, quality); }
+void FZSynth::finishQueuedKernel() {
+  if (kernelPending) kernelBatch->flush();
+}
+
+// Blocks that add into the instrument's buffer wait in the batch, which renders the voices of a
+// block side by side; anything else (the engine's cancel fade renders into a scratch buffer)
+// renders now, after whatever is queued, so every sum keeps its order.
+void FZSynth::renderKernel(float* buffer, int passes) {
+  if (passes <= 0) return;
+  fzk::KernelJob job =
+      fzk::kernelJobFromSlots(buffer, passes, signalBuf.data(), &noiseSeed, osc1.vars, &osc1.state[VCO::kStatePhase],
+                              &osc1.refs[VCO::kRefTable], osc2.vars, &osc2.state[VCO::kStatePhase],
+                              &osc2.refs[VCO::kRefTable], filter.vars, filter.state);
+  if (kernelBatch && kernelBatch->covers(buffer, passes)) {
+    job.pending = &kernelPending;
+    kernelBatch->add(job);
+    return;
+  }
+  if (kernelBatch) kernelBatch->flush();
+  fzk::renderJob(job);
+}
+
+void FZSynth::calcOff(float* buffer, unsigned long N, int quality) {
+  calcOnOff(buffer, N, true, quality);
+}
 
 // Pitch starts at fromFreq and reaches the note's frequency on an exponential path in 2 G^2 s.
 void FZSynth::setGlide(float fromFreq) {
@@ -87,14 +120,16 @@ void FZSynth::setGlide(float fromFreq) {
   const float time = 2.0f * g * g;
   if (!(fromFreq > 0.0f) || !(time > 0.0f) || !(freq > 0.0f)) return;
   glideRatio = fromFreq / freq;
-  glideMultiplier =
-      std::exp2(std::log2(freq / fromFreq) * static_cast<float>(controlRaster) / (time * sampleRate));
+  glideMultiplier = std::exp2(std::log2(freq / fromFreq) * static_cast<float>(controlRaster) / (time * sampleRate));
 }
 
-float FZSynth::bendTarget() const { return (param(kPitch) - 0.5f) * bendRange + 0.5f; }
+float FZSynth::bendTarget() const {
+  return (param(kPitch) - 0.5f) * bendRange + 0.5f;
+}
 
 void FZSynth::init(float freq_, int key_, float glideFreq_, int glideKey_, float velocity_, float pan_,
                    long long time) {
+  finishQueuedKernel();
   NoteGenerator::init(freq_, key_, glideFreq_, glideKey_, velocity_, pan_, time);
   sampleCount = 0;
 
@@ -130,6 +165,7 @@ void FZSynth::init(float freq_, int key_, float glideFreq_, int glideKey_, float
 }
 
 void FZSynth::update(float freq_, int key_, float velocity_) {
+  finishQueuedKernel();
   const float oldFreq = freq;
   glideFreq = freq;
   glideKey = key;
@@ -186,15 +222,14 @@ void FZSynth::readBlockVars(BlockVars& b) const {
 void FZSynth::calcOnOff(float* buffer, unsigned long N, bool off, int quality) {
   assert(N <= maxBufferLen && "N <= maxBufferLen");
   if (N > maxBufferLen) N = maxBufferLen;
+  finishQueuedKernel();  // its records and state are about to be rewritten
 
   // 1. Operators recompute what changed.
   osc1.update(0.0f, 0.0f);
   osc2.update(0.0f, 0.0f);
   filter.update(0.0f, 0.0f);
-  if (changed(kLfo1Frequence) || changed(kLfo1Wave))
-    lfo1.update(controlRate, param(kLfo1Frequence), param(kLfo1Wave));
-  if (changed(kLfo2Frequence) || changed(kLfo2Wave))
-    lfo2.update(controlRate, param(kLfo2Frequence), param(kLfo2Wave));
+  if (changed(kLfo1Frequence) || changed(kLfo1Wave)) lfo1.update(controlRate, param(kLfo1Frequence), param(kLfo1Wave));
+  if (changed(kLfo2Frequence) || changed(kLfo2Wave)) lfo2.update(controlRate, param(kLfo2Frequence), param(kLfo2Wave));
   if (!off) {
     if (changed(kEnv1Sustain) || changed(kEnv1Release))
       env1.update(controlRate, param(kEnv1Sustain), param(kEnv1Release));
@@ -248,24 +283,12 @@ void FZSynth::calcOnOff(float* buffer, unsigned long N, bool off, int quality) {
     for (int s = 0; s < fzk::kNumSignals; ++s) signals[s].step(values[s]);
 
     const int records = std::min(controlRaster / fzk::kPass, passes - done);
-    for (int r = 0; r < records; ++r) {
-      rec = AudioKnotInterpol2(&signals[fzk::kSigPulseOffset], &signals[fzk::kSigPulseDc], rec, quality);
-      rec = AudioKnotInterpol2(&signals[fzk::kSigInc1], &signals[fzk::kSigFm], rec, quality);
-      rec = AudioKnotInterpol2(&signals[fzk::kSigInc2], &signals[fzk::kSigRing], rec, quality);
-      rec = AudioKnotInterpol3(&signals[fzk::kSigLevel1], &signals[fzk::kSigLevel2], &signals[fzk::kSigNoise], rec,
-                               quality);
-      rec = AudioKnotInterpol2i(&signals[fzk::kSigCutoffG], &signals[fzk::kSigFeedbackR], rec, quality);
-      rec = AudioKnotInterpol2(&signals[fzk::kSigGain0], &signals[fzk::kSigGain1], rec, quality);
-    }
+    rec = AudioKnotExpandRecords(signals, records, rec, quality);
     done += records;
   }
 
   // 6. Render.
-  int seed = static_cast<int>(noiseSeed);
-  FZSynthCalcKernel(buffer, passes, signalBuf.data(), &seed, osc1.vars, &osc1.state[VCO::kStatePhase],
-                    &osc1.refs[VCO::kRefTable], osc2.vars, &osc2.state[VCO::kStatePhase], &osc2.refs[VCO::kRefTable],
-                    filter.vars, filter.state, nullptr);
-  noiseSeed = static_cast<uint32_t>(seed);
+  renderKernel(buffer, passes);
 
   // 7.
   sampleCount += static_cast<int64_t>(N);

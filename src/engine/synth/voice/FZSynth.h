@@ -20,6 +20,9 @@
 #include "engine/synth/voice/FZSynthTables.h"
 
 class WaveTable;
+namespace fzk {
+class KernelBatch;
+}
 
 class FZSynth : public NoteGenerator {
  public:
@@ -49,6 +52,10 @@ class FZSynth : public NoteGenerator {
   static bool tableInit;
   static void initTables();
 
+  // Lets the voice queue its kernel work in the instrument's batch instead of rendering at once
+  // (null: render at once). The batch must outlive the voice's use of it.
+  void setKernelBatch(fzk::KernelBatch* batch) { kernelBatch = batch; }
+
   float param(int i) const;  // group 0 value, limited to 0..1
   const AudioKnot& signal(int i) const { return signals[i]; }
   const float* signalBuffer() const { return signalBuf.data(); }
@@ -74,6 +81,9 @@ class FZSynth : public NoteGenerator {
 
  private:
   bool changed(int i) const { return params->param(i).changed; }
+  // Renders this voice's queued block before its kernel state or records change again.
+  void finishQueuedKernel();
+  void renderKernel(float* buffer, int passes);
   void setGlide(float fromFreq);
   void readBlockVars(fzsynth::BlockVars& b) const;
   float bendTarget() const;
@@ -84,4 +94,6 @@ class FZSynth : public NoteGenerator {
   float controlRate;
   int controlRaster;
   int64_t sampleCount = 0;
+  fzk::KernelBatch* kernelBatch = nullptr;
+  bool kernelPending = false;  // a block of this voice waits in kernelBatch
 };

@@ -1,0 +1,123 @@
+// Renders 10 s of audio through the engine at raster 64 (blocks of 256 frames) with 1, 10, 64
+// and 128 held voices of the heaviest factory program: both oscillators, unison off, filter on,
+// every master effect on. Reports the CPU time per second of audio ("core", the share of one
+// core the synthesizer needs) and per voice.
+
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/AudioEngine.h"
+#include "engine/perform/ArpParams.h"
+#include "engine/synth/instrument/FZInstrument.h"
+#include "engine/synth/master/FZMasterParams.h"
+#include "engine/synth/voice/FZSynthParams.h"
+#include "engine/synth/waves/WaveStore.h"
+
+namespace {
+
+constexpr int kRaster = 64;
+constexpr int kBlock = 256;
+constexpr long kAudioFrames = 441000;  // 10 s
+constexpr double kAudioSeconds = 10.0;
+
+double threadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
+
+const WaveStore& waves() {
+  static const std::unique_ptr<WaveStore> store = [] {
+    auto s = std::make_unique<WaveStore>();
+    const WaveLoadResult r = s->loadFromDir(waveResourceDir(FENZ_RESOURCE_DIR));
+    if (!r.ok()) std::fprintf(stderr, "fenz_bench: %s\n", r.message.c_str());
+    return s;
+  }();
+  return *store;
+}
+
+bool isHeavy(const AudioProgram& p) {
+  using namespace fzsynth;
+  const AudioParamGroup& v = p.group(0);
+  const AudioParamGroup& m = p.group(1);
+  auto val = [](const AudioParamGroup& g, int i) { return g.param(i).value; };
+  const bool bothOscillators =
+      val(v, kOscMix) > 0.05f && val(v, kOscMix) < 0.95f && val(v, kOscRing) < 0.95f && val(v, kNoiseVol) < 0.95f;
+  const bool filterOn = static_cast<int>(val(v, kVcfType) * 7.0f + 0.001f) != 7;
+  const bool unisonOff = val(v, kUnisono) < 0.33f;
+  const bool effectsOn = val(m, fzmaster::kDistortionDrive) > 0.0f && val(m, fzmaster::kDistortionDryWet) > 0.0f &&
+                         val(m, fzmaster::kChorusDepth) > 0.05f && val(m, fzmaster::kDelayMix) > 0.0f;
+  const bool noArp = !arpSwitchIsOn(p.group(2).param(kArpOn).value);
+  return bothOscillators && filterOn && unisonOff && effectsOn && noArp;
+}
+
+// The first program of the factory bank that has everything on; without the bank file, the
+// initial program with every effect switched on.
+struct Heaviest {
+  std::string name = "initial program, every effect on";
+  int index = -1;
+};
+
+Heaviest chooseProgram(FZInstrument& synth) {
+  Heaviest h;
+  const std::string path = waveResourceDir(FENZ_RESOURCE_DIR) + "/DefaultBank0";
+  if (synth.getBank()->load(path.c_str(), 0) > 0) {
+    for (int i = 0; i < synth.getBank()->getNumPrograms(); ++i)
+      if (isHeavy(synth.getBank()->program(i))) {
+        h.index = i;
+        h.name = synth.getBank()->program(i).getName();
+        break;
+      }
+  }
+  if (h.index >= 0) {
+    synth.loadProgramFromBank(h.index);
+  } else {
+    AudioParamGroup& m = synth.getProgram()->group(1);
+    m.param(fzmaster::kDistortionDrive).set(0.05f);
+    m.param(fzmaster::kDistortionDryWet).set(0.3f);
+    m.param(fzmaster::kChorusDepth).set(0.5f);
+    m.param(fzmaster::kChorusSpeed).set(0.3f);
+    m.param(fzmaster::kDelayMix).set(0.3f);
+  }
+  return h;
+}
+
+void BM_EngineRender(benchmark::State& state) {
+  const int voices = static_cast<int>(state.range(0));
+  AudioTime clock;
+  AudioEngine engine(44100.0f, 2, kBlock, kRaster, 128);
+  FZInstrument synth(128, 44100.0f, 2, kBlock, kRaster, &clock, &waves(), AudioArpeggiatorInitParams);
+  engine.addInstrument(0, &synth);
+  engine.setMaxVoicesActive(voices);
+  const Heaviest program = chooseProgram(synth);
+  // Held notes: spread over five octaves, released never, so every voice sounds for the whole run.
+  for (int i = 0; i < voices; ++i)
+    engine.putOnEvent(0, static_cast<short>(36 + (i * 7) % 60), -1, 0.8f, 1.0f, 0.5f, &synth);
+
+  std::vector<short> out(2 * kBlock);
+  engine.calc(out.data(), kBlock, nullptr, 10);
+  double cpu = 0.0;
+  for (auto _ : state) {
+    const double t0 = threadCpuSeconds();
+    for (long done = 0; done < kAudioFrames; done += kBlock) engine.calc(out.data(), kBlock, nullptr, 10);
+    cpu += threadCpuSeconds() - t0;
+    benchmark::DoNotOptimize(out.data());
+  }
+  if (engine.countActiveVoices() != voices) state.SkipWithError("a held voice stopped sounding");
+  const double perAudioSecond = cpu / static_cast<double>(state.iterations()) / kAudioSeconds;
+  state.counters["core_%"] = 100.0 * perAudioSecond;
+  state.counters["us_per_voice_per_s"] = 1e6 * perAudioSecond / voices;
+  state.SetLabel(program.name);
+}
+
+}  // namespace
+
+BENCHMARK(BM_EngineRender)->Arg(1)->Arg(10)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+BENCHMARK_MAIN();
