@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -45,7 +47,13 @@ std::string JackTestServer::start(int rate, int period, double timeoutSeconds) {
   static int serial = 0;
   name_ = "fenz-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
   const char* tmp = std::getenv("TMPDIR");
-  logPath_ = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name_ + ".log";
+  const std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
+  logPath_ = tmpDir + "/" + name_ + ".log";
+  lockFd_ = ::open((tmpDir + "/fenz-jack-test-server.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (lockFd_ >= 0) {
+    while (flock(lockFd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
   setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
   setenv("JACK_NO_START_SERVER", "1", 1);
 
@@ -120,6 +128,10 @@ void JackTestServer::stop() {
   if (!logPath_.empty()) {
     unlink(logPath_.c_str());
     logPath_.clear();
+  }
+  if (lockFd_ >= 0) {
+    ::close(lockFd_);  // gives the lock back
+    lockFd_ = -1;
   }
 }
 

@@ -3,6 +3,10 @@
 // name of its own, started in its own process group and killed with it when the object goes.
 // start() points this process's JACK clients at it (JACK_DEFAULT_SERVER, JACK_NO_START_SERVER=1)
 // before any client opens, and returns once a client could connect.
+//
+// JACK servers of one user share a registry in /dev/shm: one server going down while another
+// starts can break the other's clients. So test servers run one at a time, across processes:
+// start() takes a file lock that stop() gives back once the server is gone.
 
 #include <sys/types.h>
 
@@ -28,6 +32,7 @@ class JackTestServer {
   std::string name_;
   std::string logPath_;
   pid_t pid_ = -1;
+  int lockFd_ = -1;
 };
 
 }  // namespace fenz::test
