@@ -16,6 +16,7 @@
 #include "engine/synth/waves/WaveStore.h"
 #include "host/MidiOut.h"
 #include "host/audio/AudioManager.h"
+#include "host/sequencer/AudioSequencer.h"
 
 namespace {
 
@@ -94,7 +95,10 @@ AudioRack::AudioRack(const AudioRackHost& host, const AudioRackOptions& options)
 }
 
 AudioRack::~AudioRack() {
-  // The engine must not reach anything of ours once we are gone.
+  // The engine must not reach anything of ours once we are gone. The sequencers go first: their
+  // tracks play through our performers.
+  for (auto& s : sequencers_) s.store(nullptr);
+  for (auto& s : ownedSequencers_) s.reset();
   if (host_.engine) {
     std::lock_guard<std::mutex> g(lock());
     for (int i = 0; i < kMaxInstruments; ++i) {
@@ -238,11 +242,23 @@ void AudioRack::setArpeggiatorTransMode(int mode, int slot) {
 
 // ---------------------------------------------------------------- sequencer slots
 
-RackSequencer* AudioRack::getSequencer(int slot) const {
+void AudioRack::initSequencerWithPerformerIdx(int p) {
+  AudioPerformer* perf = getPerformer(p);
+  if (!host_.engine) return;
+  for (int slot = 0; slot < kNumSequencers; ++slot) {
+    auto seq = std::make_unique<AudioSequencer>(host_.engine, lock());
+    seq->setMidiOut(midiOut_->getSequencerMidiOut());
+    if (SeqTrack* track = seq->newTrack(perf)) seq->newPart(track, 0);
+    sequencers_[slot].store(seq.get(), std::memory_order_release);
+    ownedSequencers_[slot] = std::move(seq);
+  }
+}
+
+AudioSequencer* AudioRack::getSequencer(int slot) const {
   return slot >= 0 && slot < kNumSequencers ? sequencers_[slot].load(std::memory_order_acquire) : nullptr;
 }
 
-void AudioRack::setSequencer(RackSequencer* sequencer, int slot) {
+void AudioRack::setSequencer(AudioSequencer* sequencer, int slot) {
   if (slot >= 0 && slot < kNumSequencers) sequencers_[slot].store(sequencer, std::memory_order_release);
 }
 

@@ -29,12 +29,12 @@
 #include "engine/core/AudioParam.h"
 #include "host/rack/AudioParamRef.h"
 #include "host/rack/AudioRackHost.h"
-#include "host/rack/RackSequencer.h"
 
 class AudioArpeggiator;
 class AudioEngine;
 class AudioInstrument;
 class AudioPerformer;
+class AudioSequencer;
 class MidiOut;
 class WaveStore;
 struct AudioTime;
@@ -125,9 +125,13 @@ class AudioRack {
 
   // ---- sequencer slots (0 the tape's take and the recording target, 1 the spare, 2 lengths,
   // 3 previews)
-  RackSequencer* getSequencer(int slot) const;
-  // Stores a plain reference; the caller keeps owning it.
-  void setSequencer(RackSequencer* sequencer, int slot);
+  // Four front ends on the engine, each playing to MIDI out, each with one track for performer p
+  // holding one empty part at 0. Set-up, once.
+  void initSequencerWithPerformerIdx(int p);
+  AudioSequencer* getSequencer(int slot) const;
+  // Stores a plain reference (the tape and media screens swap slots); the rack keeps owning the
+  // four it made.
+  void setSequencer(AudioSequencer* sequencer, int slot);
 
   // ---- keys (time: engine sample time; the performer hears time + the sample lag)
   void keyOn(int64_t time, uint16_t key, float velocity, int p, int source);
@@ -229,7 +233,8 @@ class AudioRack {
   std::unique_ptr<std::unique_ptr<AudioPerformer>[]> performers_;
   int nPerformer_ = 0;
 
-  std::atomic<RackSequencer*> sequencers_[kNumSequencers] = {};
+  std::unique_ptr<AudioSequencer> ownedSequencers_[kNumSequencers];
+  std::atomic<AudioSequencer*> sequencers_[kNumSequencers] = {};
 
   // Key operations of several threads run one at a time, so that a key's recorded note (its user
   // data) always matches what the performer holds. Never taken on the render thread; taken

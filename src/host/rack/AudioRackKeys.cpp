@@ -8,6 +8,7 @@
 #include "engine/perform/AudioPerformer.h"
 #include "host/MidiOut.h"
 #include "host/rack/AudioRack.h"
+#include "host/sequencer/AudioSequencer.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ void AudioRack::keyOn(int64_t time, uint16_t key, float velocity, int p, int sou
     // A key the performer refused (already sounding: the same key from the screen and from MIDI)
     // leaves the take alone; its open note ends with the key off the performer takes.
     if (!accepted) return;
-    RackSequencer* seq = sequencers_[0].load(std::memory_order_acquire);
+    AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire);
     SeqEvent* on = nullptr;
     if (seq) {
       // A held key sounding again (mono, or under the arpeggiator) ends its open note first.
@@ -78,7 +79,7 @@ void AudioRack::keyOff(int64_t time, uint16_t key, int p, int source) {
   const int64_t start = seqRecStartSampleTime_.load(std::memory_order_relaxed);
   if (recording && p == seqRecPerfIndx_.load(std::memory_order_relaxed) && time >= start) {
     if (!accepted) return;  // not held: the performer did nothing, nor does the take
-    if (RackSequencer* seq = sequencers_[0].load(std::memory_order_acquire); seq && open)
+    if (AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire); seq && open)
       seq->newKeyOffEvent(open, time - start);
   }
   std::lock_guard<std::mutex> g(lock());
@@ -101,7 +102,7 @@ void AudioRack::allKeysOff(int64_t time, int p, int source) {
   // The released keys' open notes end here too, or the take would keep them sounding.
   if (!seqInRecord() || p != seqRecPerfIndx_.load(std::memory_order_relaxed)) return;
   const int64_t start = seqRecStartSampleTime_.load(std::memory_order_relaxed);
-  RackSequencer* seq = sequencers_[0].load(std::memory_order_acquire);
+  AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire);
   const int64_t pos = time >= start ? time - start : 0;
   for (int k = 0; k < n; ++k)
     if (open[static_cast<size_t>(k)] && seq) seq->newKeyOffEvent(open[static_cast<size_t>(k)], pos);
@@ -138,7 +139,7 @@ void AudioRack::seqStopRecord() {
   }
   // Every note still open ends at the stop time.
   const int64_t pos = now - seqRecStartSampleTime_.load(std::memory_order_relaxed);
-  if (RackSequencer* seq = sequencers_[0].load(std::memory_order_acquire))
+  if (AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire))
     for (int k = 0; k < n; ++k)
       if (open[static_cast<size_t>(k)]) seq->newKeyOffEvent(open[static_cast<size_t>(k)], pos);
   std::lock_guard<std::mutex> g(lock());
@@ -154,7 +155,7 @@ void AudioRack::recordController(int64_t t, int controller, float v, int g, int 
   if (!seqInRecord()) return;
   const int64_t start = seqRecStartSampleTime_.load(std::memory_order_relaxed);
   if (t < start) return;
-  if (RackSequencer* seq = sequencers_[0].load(std::memory_order_acquire))
+  if (AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire))
     seq->newControllerEvent(seqRecPartHandle_.load(std::memory_order_relaxed), controller, v, t - start, g, p);
 }
 
@@ -162,6 +163,6 @@ void AudioRack::recordPitchBend(int64_t t, float bend, int g, int p) {
   if (!seqInRecord()) return;
   const int64_t start = seqRecStartSampleTime_.load(std::memory_order_relaxed);
   if (t < start) return;
-  if (RackSequencer* seq = sequencers_[0].load(std::memory_order_acquire))
+  if (AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire))
     seq->newPitchBendEvent(seqRecPartHandle_.load(std::memory_order_relaxed), bend, t - start, g, p);
 }

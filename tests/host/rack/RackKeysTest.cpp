@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/perform/AudioPerformer.h"
+#include "common/PatchCodec.h"
 #include "engine/synth/voice/FZSynthParams.h"
 #include "host/rack/RackTestKit.h"
 
@@ -98,17 +99,33 @@ std::ostream& operator<<(std::ostream& os, const Note& n) {
   return os << "key " << n.key << " [" << n.on << ", " << n.off << "]";
 }
 
-std::vector<Note> notesOf(const TakeRecorder& take) {
+std::vector<Note> notesOf(const std::vector<const SeqEvent*>& take) {
   std::vector<Note> notes;
-  for (const SeqEvent* e : take.events())
+  for (const SeqEvent* e : take)
     if (e->type == kSeqKeyOn) notes.push_back({e->key, e->time, e->linkedNext ? e->linkedNext->time : -1});
   return notes;
+}
+
+// Every key on has exactly one key off, after it.
+void expectWellFormed(const std::vector<const SeqEvent*>& take) {
+  int ons = 0, offs = 0;
+  for (const SeqEvent* e : take) {
+    if (e->type == kSeqKeyOff) {
+      ++offs;
+      EXPECT_NE(e->linkedPrevious, nullptr);
+    }
+    if (e->type != kSeqKeyOn) continue;
+    ++ons;
+    ASSERT_NE(e->linkedNext, nullptr) << "key " << e->key << " at " << e->time << " never ends";
+    EXPECT_GT(e->linkedNext->time, e->time);
+  }
+  EXPECT_EQ(ons, offs);
 }
 
 TEST(RackTake, RecordsAPlayedPhraseWithKeysTimesAndOffs) {
   RackRig rig;
   rig.setClock(10000);
-  rig.rack.seqStartRecord(0, &rig.recorder.part);
+  rig.rack.seqStartRecord(0, rig.takePart());
   EXPECT_TRUE(rig.rack.seqInRecord());
   rig.setClock(10500);
   EXPECT_EQ(rig.rack.seqGetRecPos(), 500);
@@ -125,19 +142,19 @@ TEST(RackTake, RecordsAPlayedPhraseWithKeysTimesAndOffs) {
   EXPECT_EQ(rig.rack.seqGetRecPos(), 0);
 
   const std::vector<Note> want = {{60, 0, 2000}, {64, 1000, 3000}, {67, 2500, 4000}};
-  EXPECT_EQ(notesOf(rig.recorder), want);
-  const std::vector<const SeqEvent*> events = rig.recorder.events();
+  EXPECT_EQ(notesOf(rig.takeEvents()), want);
+  const std::vector<const SeqEvent*> events = rig.takeEvents();
   ASSERT_EQ(events.size(), 6u);
   EXPECT_FLOAT_EQ(events[0]->velocity, 0.5f);
   EXPECT_FLOAT_EQ(events[1]->velocity, 0.6f);
-  EXPECT_EQ(rig.recorder.refusedOffs, 0);
+  expectWellFormed(rig.takeEvents());
 }
 
 TEST(RackTake, RecordsOnlyTheRecordedPerformerFromTheStartTime) {
   RackRig rig;
   rig.setClock(5000);
   rig.rack.keyOn(4000, 50, 1.0f, 0, kSourceScreen);  // pressed before recording
-  rig.rack.seqStartRecord(0, &rig.recorder.part);
+  rig.rack.seqStartRecord(0, rig.takePart());
   rig.rack.keyOn(4900, 52, 1.0f, 0, kSourceScreen);  // a time before the start
   rig.rack.keyOn(5100, 55, 1.0f, 1, kSourceScreen);  // another performer: plays, not recorded
   EXPECT_TRUE(rig.rack.isKeyOn(55, 1));
@@ -149,13 +166,13 @@ TEST(RackTake, RecordsOnlyTheRecordedPerformerFromTheStartTime) {
   rig.rack.seqStopRecord();
   rig.rack.keyOff(9500, 57, 0, kSourceScreen);  // after the stop: nothing more
 
-  EXPECT_EQ(notesOf(rig.recorder), (std::vector<Note>{{57, 2000, 4000}}));
-  EXPECT_EQ(rig.recorder.events().size(), 2u);
+  EXPECT_EQ(notesOf(rig.takeEvents()), (std::vector<Note>{{57, 2000, 4000}}));
+  EXPECT_EQ(rig.takeEvents().size(), 2u);
 }
 
 TEST(RackTake, DoubleKeyOnRecordsOnlyWhatThePerformerAccepted) {
   RackRig rig;
-  rig.rack.seqStartRecord(0, &rig.recorder.part);
+  rig.rack.seqStartRecord(0, rig.takePart());
   // The same key from the on-screen keyboard and from MIDI, pressed and released twice each.
   rig.rack.keyOn(1000, 60, 0.9f, 0, kSourceScreen);
   rig.rack.keyOn(1010, 60, 0.4f, 0, kSourceMidi);
@@ -167,33 +184,33 @@ TEST(RackTake, DoubleKeyOnRecordsOnlyWhatThePerformerAccepted) {
   rig.rack.keyOff(4000, 62, 0, kSourceScreen);
   rig.rack.seqStopRecord();
 
-  EXPECT_EQ(notesOf(rig.recorder), (std::vector<Note>{{60, 1000, 2000}, {62, 3000, 4000}}));
-  EXPECT_EQ(rig.recorder.refusedOffs, 0);
+  EXPECT_EQ(notesOf(rig.takeEvents()), (std::vector<Note>{{60, 1000, 2000}, {62, 3000, 4000}}));
+  expectWellFormed(rig.takeEvents());
 }
 
 TEST(RackTake, AHeldKeyThatSoundsAgainEndsItsNoteFirst) {
   RackRig rig;
   rig.rack.setMono(0);
-  rig.rack.seqStartRecord(0, &rig.recorder.part);
+  rig.rack.seqStartRecord(0, rig.takePart());
   rig.rack.keyOn(1000, 60, 1.0f, 0, kSourceScreen);
   rig.rack.keyOn(2000, 62, 1.0f, 0, kSourceScreen);  // 60 stays held but falls silent
   rig.rack.keyOn(3000, 60, 1.0f, 0, kSourceMidi);    // sounds again while held
   rig.rack.keyOff(4000, 60, 0, kSourceScreen);
   rig.rack.keyOff(5000, 62, 0, kSourceScreen);
   rig.rack.seqStopRecord();
-  EXPECT_EQ(notesOf(rig.recorder), (std::vector<Note>{{60, 1000, 3000}, {62, 2000, 5000}, {60, 3000, 4000}}));
+  EXPECT_EQ(notesOf(rig.takeEvents()), (std::vector<Note>{{60, 1000, 3000}, {62, 2000, 5000}, {60, 3000, 4000}}));
 }
 
 TEST(RackTake, AllKeysOffEndsTheOpenNotes) {
   RackRig rig;
-  rig.rack.seqStartRecord(0, &rig.recorder.part);
+  rig.rack.seqStartRecord(0, rig.takePart());
   rig.rack.keyOn(1000, 60, 1.0f, 0, kSourceScreen);
   rig.rack.keyOn(1500, 67, 1.0f, 0, kSourceScreen);
   rig.rack.allKeysOff(3000, 0, kSourceScreen);
   EXPECT_FALSE(rig.rack.isKeyOn(60, 0));
   rig.setClock(8000);
   rig.rack.seqStopRecord();
-  EXPECT_EQ(notesOf(rig.recorder), (std::vector<Note>{{60, 1000, 3000}, {67, 1500, 3000}}));
+  EXPECT_EQ(notesOf(rig.takeEvents()), (std::vector<Note>{{60, 1000, 3000}, {67, 1500, 3000}}));
   const std::vector<MidiCall> calls = rig.midi.take();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[2], (MidiCall{'f', 3000, 60, 0.0f}));  // MIDI out releases what it sent
@@ -202,18 +219,111 @@ TEST(RackTake, AllKeysOffEndsTheOpenNotes) {
 
 TEST(RackTake, AKeyOffAtTheKeyOnTimeFallsOneRasterLater) {
   RackRig rig;
-  rig.rack.seqStartRecord(0, &rig.recorder.part);
+  rig.rack.seqStartRecord(0, rig.takePart());
   rig.rack.keyOn(640, 60, 1.0f, 0, kSourceScreen);
   rig.rack.keyOff(640, 60, 0, kSourceScreen);
   rig.rack.seqStopRecord();
-  EXPECT_EQ(notesOf(rig.recorder), (std::vector<Note>{{60, 640, 704}}));
+  EXPECT_EQ(notesOf(rig.takeEvents()), (std::vector<Note>{{60, 640, 704}}));
+}
+
+TEST(RackSequencers, FourSlotsEachWithOneTrackForTheSequencersPerformer) {
+  RackRig rig;
+  AudioSequencer* seen[AudioRack::kNumSequencers] = {};
+  for (int slot = 0; slot < AudioRack::kNumSequencers; ++slot) {
+    AudioSequencer* seq = rig.rack.getSequencer(slot);
+    ASSERT_NE(seq, nullptr);
+    for (int other = 0; other < slot; ++other) EXPECT_NE(seq, seen[other]);
+    seen[slot] = seq;
+    ASSERT_EQ(seq->getCountTracks(), 1);
+    SeqTrack* track = seq->getTrack(0);
+    EXPECT_EQ(track->performer, rig.rack.getPerformer(2));
+    SeqPart* part = AudioSequencer::getPart(track, 0);
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->start, 0);
+    EXPECT_EQ(AudioSequencer::getFirstEvent(part), nullptr);
+    EXPECT_EQ(AudioSequencer::getPart(track, 1), nullptr);
+  }
+  EXPECT_EQ(rig.rack.getSequencer(4), nullptr);
+  // The tape swaps the spare into slot 0; the next take records there.
+  rig.rack.setSequencer(seen[1], 0);
+  rig.rack.setSequencer(seen[0], 1);
+  SeqPart* spare = AudioSequencer::getPart(seen[1]->getTrack(0), 0);
+  rig.rack.seqStartRecord(0, spare);
+  rig.rack.keyOn(100, 70, 1.0f, 0, kSourceScreen);
+  rig.rack.seqStopRecord();
+  EXPECT_NE(AudioSequencer::getFirstEvent(spare), nullptr);
+  EXPECT_EQ(AudioSequencer::getFirstEvent(AudioSequencer::getPart(seen[0]->getTrack(0), 0)), nullptr);
+}
+
+TEST(RackSequencers, ARecordedTakePlaysBackToMidiOut) {
+  RackRig rig;
+  rig.rack.seqStartRecord(0, rig.takePart());
+  rig.rack.keyOn(0, 60, 1.0f, 0, kSourceReplay);  // never echoed itself
+  rig.rack.keyOff(1024, 60, 0, kSourceReplay);
+  rig.rack.seqStopRecord();
+  EXPECT_TRUE(rig.midi.take().empty());
+
+  AudioSequencer* seq = rig.rack.getSequencer(0);
+  seq->seqStart();
+  rig.render(4096);
+  seq->seqStop();
+  const std::vector<MidiCall> played = rig.midi.take();
+  ASSERT_GE(played.size(), 2u);
+  EXPECT_EQ(played[0].kind, 'n');
+  EXPECT_EQ(played[0].number, 60);
+  EXPECT_EQ(played[1].kind, 'f');
+  EXPECT_EQ(played[1].time - played[0].time, 1024);
+}
+
+TEST(RackSequencers, ATakeSavedWithItsSoundLoadsBackWithIt) {
+  TempDir folder;
+  const std::string path = folder.file("take.mid");
+  std::string sound;
+  {
+    RackRig rig;
+    rig.rack.loadDefaultBank(0, folder.path());
+    rig.rack.selectProgram(12, 0);
+    rig.rack.setParamIdx(fzsynth::kSynthVolume, 0, 0.37f, 0);
+    sound = rig.rack.getCodingInstrument(0);
+    rig.rack.seqStartRecord(0, rig.takePart());
+    rig.rack.keyOn(0, 60, 0.5f, 0, kSourceScreen);
+    rig.rack.keyOn(2000, 64, 0.5f, 0, kSourceScreen);
+    rig.rack.keyOff(4000, 60, 0, kSourceScreen);
+    rig.rack.keyOff(6000, 64, 0, kSourceScreen);
+    rig.rack.seqStopRecord();
+    const std::optional<std::string> record = compressStrToBase64(sound.c_str());
+    ASSERT_TRUE(record);
+    ASSERT_TRUE(rig.rack.getSequencer(0)->saveMidiFile(path, "Take", record->c_str(), 120.0f));
+  }
+  RackRig rig;
+  AudioSequencer* spare = rig.rack.getSequencer(1);
+  std::string record;
+  float bpm = 0.0f;
+  SeqTrack* track = spare->loadMidiFile(path, nullptr, &record, &bpm);
+  ASSERT_NE(track, nullptr);
+  const std::optional<std::string> text = uncompressStrFromBase64(record.c_str());
+  ASSERT_TRUE(text);
+  ASSERT_EQ(rig.rack.setProgramCoding(*text, 0), ProgramCodingStatus::kLoaded);
+  EXPECT_EQ(rig.rack.getCodingInstrument(0), sound);
+  EXPECT_FLOAT_EQ(rig.rack.getParamIdx(fzsynth::kSynthVolume, 0, 0), 0.37f);
+
+  std::vector<const SeqEvent*> events;
+  for (SeqEvent* e = AudioSequencer::getFirstEvent(AudioSequencer::getPart(track, 0)); e;
+       e = AudioSequencer::getNextEvent(e))
+    events.push_back(e);
+  const std::vector<Note> notes = notesOf(events);
+  ASSERT_EQ(notes.size(), 2u);
+  EXPECT_EQ(notes[0].key, 60);
+  EXPECT_EQ(notes[1].key, 64);
+  EXPECT_NEAR(static_cast<double>(notes[1].on - notes[0].on), 2000.0, 50.0);  // to the MIDI tick
+  EXPECT_NEAR(static_cast<double>(notes[1].off - notes[0].off), 2000.0, 50.0);
 }
 
 // The on-screen keyboard on the main thread and the MIDI thread play the same keys while the
 // render thread runs: every recorded key on still gets exactly one key off.
-TEST(RackTakeThreads, TwoThreadsPlayingTheSameKeysLeaveAWellFormedTake) {
+TEST(RackThreads, TwoThreadsPlayingTheSameKeysLeaveAWellFormedTake) {
   RackRig rig;
-  rig.rack.seqStartRecord(0, &rig.recorder.part);
+  rig.rack.seqStartRecord(0, rig.takePart());
   std::atomic<bool> stop{false};
   std::thread render([&] {
     while (!stop.load()) {
@@ -238,15 +348,9 @@ TEST(RackTakeThreads, TwoThreadsPlayingTheSameKeysLeaveAWellFormedTake) {
   stop.store(true);
   render.join();
 
-  int ons = 0;
-  for (const SeqEvent* e : rig.recorder.events()) {
-    if (e->type != kSeqKeyOn) continue;
-    ++ons;
-    ASSERT_NE(e->linkedNext, nullptr) << "key " << e->key << " at " << e->time << " never ends";
-    EXPECT_GT(e->linkedNext->time, e->time);
-  }
-  EXPECT_GT(ons, 0);
-  EXPECT_EQ(rig.recorder.refusedOffs, 0);
+  const std::vector<const SeqEvent*> take = rig.takeEvents();
+  expectWellFormed(take);
+  EXPECT_GE(notesOf(take).size(), 300u);
   for (int k = 60; k < 65; ++k) EXPECT_FALSE(rig.rack.isKeyOn(static_cast<uint16_t>(k), 0));
 }
 

@@ -149,7 +149,7 @@ TEST(RackParams, LastLoadedValueIsTheStoredProgramsBeforeEdits) {
 TEST(RackParams, ControllerAndBendAreRecordedWhateverTheSourceAndEchoedByTheRule) {
   RackRig rig;
   rig.setClock(1000);
-  rig.rack.seqStartRecord(0, &rig.recorder.part);
+  rig.rack.seqStartRecord(0, rig.takePart());
   rig.setClock(1640);
   rig.rack.setParamIdxMidiCC(fzsynth::kExpression, 0, 0.4f, 0, 11, kSourceReplay);  // recorded, not echoed
   rig.rack.setParamIdxMidiPitchBend(fzsynth::kPitch, 0, 0.5f, 0, true, kSourceScreen);  // bend 0, sent
@@ -158,7 +158,7 @@ TEST(RackParams, ControllerAndBendAreRecordedWhateverTheSourceAndEchoedByTheRule
   rig.rack.setParamIdxMidiCC(fzsynth::kExpression, 0, 0.6f, 0, 11, kSourceScreen);  // after the take
 
   EXPECT_EQ(rig.midi.take(), (std::vector<MidiCall>{{'p', 1640, 0, 0.0f}, {'c', 1640, 11, 0.6f}}));
-  const std::vector<const SeqEvent*> take = rig.recorder.events();
+  const std::vector<const SeqEvent*> take = rig.takeEvents();
   ASSERT_EQ(take.size(), 3u);
   EXPECT_EQ(take[0]->type, kSeqController);
   EXPECT_EQ(take[0]->controller, 11);

@@ -1,14 +1,14 @@
 #pragma once
 // Test rig for the rack: a real engine with the synthesizer built by the rack the way start-up
-// builds it (three performers, the arpeggiator on performers 0 and 1), its own engine lock and a
-// sample clock the test moves, a MIDI output that logs what it is sent, and a take recorder in
-// sequencer slot 0 that keeps what the rack records.
+// builds it (three performers, the arpeggiator on performers 0 and 1, the four sequencer front
+// ends on performer 2), its own engine lock and a sample clock the test moves, and a MIDI output
+// that logs what it is sent.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -20,6 +20,7 @@
 #include "engine/sequencer/SeqElements.h"
 #include "host/MidiOut.h"
 #include "host/rack/AudioRack.h"
+#include "host/sequencer/AudioSequencer.h"
 #include "support/TempDir.h"
 
 namespace fenz::test {
@@ -36,94 +37,31 @@ inline std::ostream& operator<<(std::ostream& os, const MidiCall& c) {
   return os << c.kind << "(t " << c.time << ", " << c.number << ", " << c.value << ")";
 }
 
+// Keeps what it is sent in a fixed array: the sequencers send from the render thread, where
+// nothing may allocate.
 class LoggingMidiOut : public MidiOutProtocol {
  public:
+  static constexpr int kCapacity = 4096;
   void keyOn(int64_t t, uint16_t key, float v) override { add({'n', t, key, v}); }
   void keyOff(int64_t t, uint16_t key) override { add({'f', t, key, 0.0f}); }
   void pitchBend(int64_t t, float v) override { add({'p', t, 0, v}); }
   void controller(int64_t t, int n, float v) override { add({'c', t, n, v}); }
+  // What was sent since the last take.
   std::vector<MidiCall> take() {
     std::lock_guard<std::mutex> g(m);
-    return std::move(calls);
+    std::vector<MidiCall> v(calls.begin(), calls.begin() + count);
+    count = 0;
+    return v;
   }
 
  private:
   void add(const MidiCall& c) {
     std::lock_guard<std::mutex> g(m);
-    calls.push_back(c);
+    if (count < kCapacity) calls[static_cast<size_t>(count++)] = c;
   }
   std::mutex m;
-  std::vector<MidiCall> calls;
-};
-
-// Keeps a take in one part as the front end does: a key off belongs to an open key on and falls
-// after it (pushed later by whole rasters); every call takes the engine lock.
-class TakeRecorder : public RackSequencer {
- public:
-  TakeRecorder(std::mutex& lock_, int raster_) : lock(lock_), raster(raster_) {}
-
-  SeqEvent* newKeyOnEvent(SeqPart* p, int key, float velocity, int64_t pos) override {
-    std::lock_guard<std::mutex> g(lock);
-    SeqEvent* e = make(p, kSeqKeyOn, pos);
-    e->key = key;
-    e->velocity = velocity;
-    e->noteHead = e;
-    return e;
-  }
-  SeqEvent* newKeyOffEvent(SeqEvent* on, int64_t pos) override {
-    std::lock_guard<std::mutex> g(lock);
-    if (!on || on->type != kSeqKeyOn || on->linkedNext) {
-      ++refusedOffs;
-      return nullptr;
-    }
-    while (pos <= on->time) pos += raster;
-    SeqEvent* e = make(on->part, kSeqKeyOff, pos);
-    e->key = on->key;
-    e->velocity = on->velocity;
-    e->linkedPrevious = on;
-    e->noteHead = on;
-    on->linkedNext = e;
-    return e;
-  }
-  SeqEvent* newPitchBendEvent(SeqPart* p, float value, int64_t pos, int group, int param) override {
-    std::lock_guard<std::mutex> g(lock);
-    SeqEvent* e = make(p, kSeqPitchBend, pos);
-    e->value = value;
-    e->group = group;
-    e->param = param;
-    return e;
-  }
-  SeqEvent* newControllerEvent(SeqPart* p, int controller, float value, int64_t pos, int group,
-                               int param) override {
-    std::lock_guard<std::mutex> g(lock);
-    SeqEvent* e = make(p, kSeqController, pos);
-    e->controller = controller;
-    e->value = value;
-    e->group = group;
-    e->param = param;
-    return e;
-  }
-
-  // The events of the part in time order.
-  std::vector<const SeqEvent*> events() const {
-    std::vector<const SeqEvent*> v;
-    for (const SeqEvent* e = part.firstEvent; e; e = e->next) v.push_back(e);
-    return v;
-  }
-
-  SeqPart part;
-  int refusedOffs = 0;
-
- private:
-  SeqEvent* make(SeqPart* p, int type, int64_t pos) {
-    SeqEvent& e = store.emplace_back();
-    e.type = type;
-    (p ? p : &part)->addEvent(&e, pos);
-    return &e;
-  }
-  std::mutex& lock;
-  int raster;
-  std::deque<SeqEvent> store;
+  std::array<MidiCall, kCapacity> calls{};
+  int count = 0;
 };
 
 inline std::string resourceDir() {
@@ -139,8 +77,7 @@ class RackRig {
  public:
   explicit RackRig(const RackRigOptions& o = {})
       : engine(44100.0f, 2, 256, o.raster, o.voices),
-        rack(hostFor(this), AudioRackOptions{resourceDir()}),
-        recorder(engineLock, o.raster) {
+        rack(hostFor(this), AudioRackOptions{resourceDir()}) {
     rack.setCountPerformer(3);
     rack.setMaxVoicesActive(10);
     rack.setSampleLag(0);
@@ -149,7 +86,7 @@ class RackRig {
     rack.initPerformer(1, 0, 0, 128);
     rack.initArpeggiatorForInstrument(0, 0, 1);
     rack.initPerformer(2, 0, 0, 128);
-    rack.setSequencer(&recorder, 0);
+    rack.initSequencerWithPerformerIdx(2);
     rack.midiOut()->addOut(&midi);
   }
   ~RackRig() { rack.midiOut()->removeAllOut(); }
@@ -174,11 +111,20 @@ class RackRig {
   }
   void setClock(int64_t t) { clock.store(t); }
 
+  // The part a take records into: the one part of sequencer slot 0's track.
+  SeqPart* takePart() { return AudioSequencer::getPart(rack.getSequencer(0)->getTrack(0), 0); }
+  // Its events in time order.
+  std::vector<const SeqEvent*> takeEvents() {
+    std::vector<const SeqEvent*> v;
+    for (SeqEvent* e = AudioSequencer::getFirstEvent(takePart()); e; e = AudioSequencer::getNextEvent(e))
+      v.push_back(e);
+    return v;
+  }
+
   std::mutex engineLock;
   std::atomic<int64_t> clock{0};
   AudioEngine engine;
   AudioRack rack;
-  TakeRecorder recorder;
   LoggingMidiOut midi;
 
  private:
