@@ -51,8 +51,10 @@ constexpr float kMaxTuning = 10000.0f;
 const char* AudioRackGetWaveTablePath(int i) {
   if (i < 0 || i >= AudioRack::kNumWaveFiles) return nullptr;
   WavePaths& w = wavePaths();
-  if (AudioRack* rack = AudioRack::sharedRack()) rack->initWaveTablePaths();
-  else w.fill(resourceFolder(""));
+  if (AudioRack* rack = AudioRack::sharedRack())
+    rack->initWaveTablePaths();
+  else
+    w.fill(resourceFolder(""));
   return w.paths[i].c_str();
 }
 
@@ -143,8 +145,10 @@ void AudioRack::setInstruments(int kind, int first, int count) {
     time->sampleRate = host_.engine->getSampleRate();
     time->framesPerStep = time->sampleRate * 60.0f / 120.0f;
     std::unique_ptr<AudioInstrument> inst = buildSynth(time.get());
-    if (firstMade) inst->bank = firstMade->bank;  // one bank for all of them
-    else firstMade = inst.get();
+    if (firstMade)
+      inst->bank = firstMade->bank;  // one bank for all of them
+    else
+      firstMade = inst.get();
     host_.engine->addInstrument(slot, inst.get());
     // The instrument being replaced is no longer reachable from the engine.
     arpeggiators_[slot].reset();

@@ -188,7 +188,8 @@ std::string AudioRack::userBankPathForInstrument(int i, const std::string& folde
     // The first launch starts from a copy of the factory bank.
     if (const auto factory = defaultBankPathForInstrument(i)) {
       std::string why;
-      if (!copyFileInto(*factory, path, why)) FenzLog("Error copying the factory bank to %s: %s", path.c_str(), why.c_str());
+      if (!copyFileInto(*factory, path, why))
+        FenzLog("Error copying the factory bank to %s: %s", path.c_str(), why.c_str());
     }
   }
   return path;

@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/perform/AudioPerformer.h"
 #include "common/PatchCodec.h"
+#include "engine/perform/AudioPerformer.h"
 #include "engine/synth/voice/FZSynthParams.h"
 #include "host/rack/RackTestKit.h"
 
@@ -22,9 +22,14 @@ struct EchoCase {
 
 TEST(RackEcho, EchoRuleBySourceAndMidiThrough) {
   const EchoCase cases[] = {
-      {kSourceScreen, false, true}, {kSourceScreen, true, true}, {kSourceMidi, false, false},
-      {kSourceMidi, true, true},    {kSourceReplay, false, false}, {kSourceReplay, true, false},
-      {7, true, false},             {-1, true, false},
+      {kSourceScreen, false, true},
+      {kSourceScreen, true, true},
+      {kSourceMidi, false, false},
+      {kSourceMidi, true, true},
+      {kSourceReplay, false, false},
+      {kSourceReplay, true, false},
+      {7, true, false},
+      {-1, true, false},
   };
   for (const EchoCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "source " << c.source << " through " << c.through);
@@ -75,7 +80,7 @@ TEST(RackKeys, PlayedKeysSoundThroughTheSynthesizer) {
 
 TEST(RackKeys, OutOfRangePerformersAndKeysAreIgnored) {
   RackRig rig;
-  rig.rack.keyOn(0, 60, 1.0f, 3, kSourceScreen);   // only performers 0..2 were made
+  rig.rack.keyOn(0, 60, 1.0f, 3, kSourceScreen);  // only performers 0..2 were made
   rig.rack.keyOn(0, 60, 1.0f, -1, kSourceScreen);
   rig.rack.keyOn(0, 128, 1.0f, 0, kSourceScreen);  // the keyboard has keys 0..127
   rig.rack.keyOff(0, 300, 0, kSourceScreen);

@@ -28,23 +28,24 @@ struct StepCase {
 TEST(RackStep, StepsDiscreteParametersAndMarksTheSoundEdited) {
   ASSERT_EQ(kArpParamSpecs[kArpBeat].steps, 5);
   const StepCase cases[] = {
-      {kArpBeat, 0.75f, +1, 1.0f},     // the last step
-      {kArpBeat, 1.0f, +1, 1.0f},      // at the end: stays
-      {kArpBeat, 0.0f, -1, 0.0f},      // at the start: stays
-      {kArpBeat, 0.5f, -1, 0.25f},     //
+      {kArpBeat, 0.75f, +1, 1.0f},       // the last step
+      {kArpBeat, 1.0f, +1, 1.0f},        // at the end: stays
+      {kArpBeat, 0.0f, -1, 0.0f},        // at the start: stays
+      {kArpBeat, 0.5f, -1, 0.25f},       //
       {kArpBeat, 0.7499f, +1, 0.9999f},  // 0.7499 × 4 + 0.001 counts as step 3
       {kArpBeat, 0.9999f, +1, 0.9999f},  // and 0.9999 as step 4, the last
-      {kArpBeat, 0.9997f, +1, 1.0f},   // step 3 by a hair: the step up stays within 1
-      {kArpRepeat, 0.0f, +1, 1.0f / 3.0f},
-      {kArpRepeat, 1.0f, -1, 1.0f - 1.0f / 3.0f},
+      {kArpBeat, 0.9997f, +1, 1.0f},     // step 3 by a hair: the step up stays within 1
+      {kArpRepeat, 0.0f, +1, 1.0f / 3.0f}, {kArpRepeat, 1.0f, -1, 1.0f - 1.0f / 3.0f},
   };
   for (const StepCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "param " << c.param << " from " << c.from << " dir " << c.direction);
     RackRig rig;
     rig.param(2, c.param).value = c.from;
     rig.synth().edited = false;
-    if (c.direction > 0) rig.rack.incStepParamIdx(c.param, 2, 0);
-    else rig.rack.decStepParamIdx(c.param, 2, 0);
+    if (c.direction > 0)
+      rig.rack.incStepParamIdx(c.param, 2, 0);
+    else
+      rig.rack.decStepParamIdx(c.param, 2, 0);
     EXPECT_FLOAT_EQ(rig.rack.getParamIdx(c.param, 2, 0), c.to);
     EXPECT_TRUE(rig.rack.isInEditForInstrument(0));
     // A changed value keeps the old one and is flagged for the render thread.
@@ -86,8 +87,8 @@ struct Address {
 
 TEST(RackParams, OutOfRangeAddressesAreIgnored) {
   const Address bad[] = {
-      {73, 0, 0},  {-1, 0, 0},  {16, 1, 0}, {11, 2, 0}, {0, 3, 0},    {0, -1, 0},
-      {300, 0, 0}, {0, 0, 3},   {0, 0, -1}, {0, 0, 1},  {1 << 30, 0, 0},
+      {73, 0, 0},  {-1, 0, 0}, {16, 1, 0}, {11, 2, 0}, {0, 3, 0},       {0, -1, 0},
+      {300, 0, 0}, {0, 0, 3},  {0, 0, -1}, {0, 0, 1},  {1 << 30, 0, 0},
   };
   RackRig rig;
   const std::string before = rig.rack.getCodingInstrument(0);
@@ -151,8 +152,8 @@ TEST(RackParams, ControllerAndBendAreRecordedWhateverTheSourceAndEchoedByTheRule
   rig.setClock(1000);
   rig.rack.seqStartRecord(0, rig.takePart());
   rig.setClock(1640);
-  rig.rack.setParamIdxMidiCC(fzsynth::kExpression, 0, 0.4f, 0, 11, kSourceReplay);  // recorded, not echoed
-  rig.rack.setParamIdxMidiPitchBend(fzsynth::kPitch, 0, 0.5f, 0, true, kSourceScreen);  // bend 0, sent
+  rig.rack.setParamIdxMidiCC(fzsynth::kExpression, 0, 0.4f, 0, 11, kSourceReplay);       // recorded, not echoed
+  rig.rack.setParamIdxMidiPitchBend(fzsynth::kPitch, 0, 0.5f, 0, true, kSourceScreen);   // bend 0, sent
   rig.rack.setParamIdxMidiPitchBend(fzsynth::kPitch, 0, 1.0f, 0, false, kSourceScreen);  // not sent
   rig.rack.seqStopRecord();
   rig.rack.setParamIdxMidiCC(fzsynth::kExpression, 0, 0.6f, 0, 11, kSourceScreen);  // after the take

@@ -95,10 +95,10 @@ TEST(RackCoding, ADamagedTextLeavesTheSoundUntouched) {
   const std::string texts[] = {
       "",
       "not a program at all",
-      "FenzSynth\t2.6\n",                                  // header cut short
-      damaged(good, program),                              // header without a program
-      damaged(good, program + 40),                         // program cut inside its first group
-      damaged(good, good.size() - 30),                     // last group cut short
+      "FenzSynth\t2.6\n",               // header cut short
+      damaged(good, program),           // header without a program
+      damaged(good, program + 40),      // program cut inside its first group
+      damaged(good, good.size() - 30),  // last group cut short
       "FenzSynth\t2.6\nNumPrograms\tmany\n" + good.substr(good.find("NumParamGroups")),
       wrongBlob,
   };

@@ -76,8 +76,7 @@ struct RackRigOptions {
 class RackRig {
  public:
   explicit RackRig(const RackRigOptions& o = {})
-      : engine(44100.0f, 2, 256, o.raster, o.voices),
-        rack(hostFor(this), AudioRackOptions{resourceDir()}) {
+      : engine(44100.0f, 2, 256, o.raster, o.voices), rack(hostFor(this), AudioRackOptions{resourceDir()}) {
     rack.setCountPerformer(3);
     rack.setMaxVoicesActive(10);
     rack.setSampleLag(0);
