@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds FenzSynth and starts what exists of it.
+# Installs what is missing, builds FenzSynth and starts what exists of it: until the application
+# window exists, it renders the demo phrase through the synthesizer and plays it on the default
+# audio device, or says where the WAVE file is when there is no device.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +10,6 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev
 
 echo
-echo "FenzSynth: the engine core is built; the application, its audio output and the"
-echo "headless renderer are not written yet, so there is nothing to play."
-echo "Run scripts/test.sh to exercise the engine."
+echo "FenzSynth: the application window is not written yet; playing the demo phrase through"
+echo "the synthesizer (engine, instrument rack and sequencer, as the application will)."
+build/dev/tools/render/fenzsynth-render --program 15 --play -o build/dev/demo.wav build/dev/resources/demo.mid
