@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "common/GeneratedFile.h"
+
 namespace {
 
 constexpr int kRate = 44100;
@@ -105,22 +107,8 @@ std::vector<unsigned char> waveFile(const std::vector<double>& mono) {
   return b;
 }
 
-// Writes beside the target and renames, so a reader never sees half a file.
-bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "fenz_clickgen: cannot create %s: %s\n", tmp.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "fenz_clickgen: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  return writeGeneratedFile("fenz_clickgen", path, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -132,6 +120,6 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[1];
   for (const ClickSound& s : kSounds)
-    if (!writeFile(dir + "/" + s.file, waveFile(render(s)))) return 1;
+    if (!writeBytes(dir + "/" + s.file, waveFile(render(s)))) return 1;
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/GeneratedFile.h"
 #include "engine/sequencer/midifile/MidiFileWriter.h"
 
 namespace {
@@ -101,11 +102,5 @@ int main(int argc, char** argv) {
   song.tracks.push_back(track);
 
   const std::vector<uint8_t> bytes = midifile::writeMidiFile(song, kRate);
-  const std::string tmp = std::string(argv[2]) + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
-    std::fprintf(stderr, "fenz_demogen: cannot write %s\n", argv[2]);
-    return 1;
-  }
-  return std::rename(tmp.c_str(), argv[2]) == 0 ? 0 : 1;
+  return writeGeneratedFile("fenz_demogen", argv[2], bytes.data(), bytes.size()) ? 0 : 1;
 }

@@ -14,6 +14,8 @@
 #include "WaveSpectra.h"
 #include "engine/synth/waves/WaveLayout.h"
 
+#include "common/GeneratedFile.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -76,22 +78,8 @@ std::vector<unsigned char> waveFileBytes(int wave) {
   return bytes;
 }
 
-// Writes beside the target and renames, so a reader never sees half a file.
-bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  const std::string tmp = path + ".tmp";
-  std::FILE* f = std::fopen(tmp.c_str(), "wb");
-  if (!f) {
-    std::fprintf(stderr, "fenz_wavegen: cannot create %s: %s\n", tmp.c_str(), std::strerror(errno));
-    return false;
-  }
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed || std::rename(tmp.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "fenz_wavegen: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
+bool writeBytes(const std::string& path, const std::vector<unsigned char>& bytes) {
+  return writeGeneratedFile("fenz_wavegen", path, bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -110,7 +98,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "fenz_wavegen: %s came out with %zu bytes\n", name, bytes.size());
       return 1;
     }
-    if (!writeFile(dir + "/" + name, bytes)) return 1;
+    if (!writeBytes(dir + "/" + name, bytes)) return 1;
   }
   return 0;
 }

@@ -72,22 +72,29 @@ AudioEventRef AudioEngine::putOnEvent(long long t, short key, short glideKey, fl
   return {e, e->id};
 }
 
+// Takes and fills the common part of an off or update event that follows prev, a live note.
+AudioEvent* AudioEngine::takeFollowing(long long t, AudioEventRef prev, int type) {
+  AudioEvent* e = takeEvent();
+  if (!e) return nullptr;
+  e->time = toRaster(t);
+  e->id = prev.id;
+  e->prevEvent = prev.event;
+  e->instrument = prev.event->instrument;
+  e->type = type;
+  e->next = nullptr;
+  e->voice = nullptr;
+  return e;
+}
+
 AudioEventRef AudioEngine::putOffEvent(long long t, AudioEventRef prev, float velocity) {
   if (!prev) return {};
   if (!prev.refersToLiveNote()) {
     diag.refusedEvents.fetch_add(1, std::memory_order_relaxed);
     return {};
   }
-  AudioEvent* e = takeEvent();
+  AudioEvent* e = takeFollowing(t, prev, AudioEvent::kEventOff);
   if (!e) return {};
-  e->time = toRaster(t);
-  e->id = prev.id;
-  e->prevEvent = prev.event;
   e->velocity = velocity;
-  e->instrument = prev.event->instrument;
-  e->type = AudioEvent::kEventOff;
-  e->next = nullptr;
-  e->voice = nullptr;
   e->status = AudioEvent::kEventInitialized;
   eventPool.commit(e);
   return {e, e->id};
@@ -100,20 +107,13 @@ AudioEventRef AudioEngine::putUpdateEvent(long long t, AudioEventRef prev, short
     diag.refusedEvents.fetch_add(1, std::memory_order_relaxed);
     return {};
   }
-  AudioEvent* e = takeEvent();
+  AudioEvent* e = takeFollowing(t, prev, AudioEvent::kEventUpdate);
   if (!e) return {};
-  e->time = toRaster(t);
-  e->id = prev.id;
-  e->prevEvent = prev.event;
   e->key = key;
   e->glideKey = -1;
   e->velocity = velocity;
   e->detune = detune;
   e->pan = pan;
-  e->instrument = prev.event->instrument;
-  e->type = AudioEvent::kEventUpdate;
-  e->next = nullptr;
-  e->voice = nullptr;
   e->status = AudioEvent::kEventInitialized;
   eventPool.commit(e);
   return {e, e->id};

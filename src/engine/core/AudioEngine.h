@@ -77,6 +77,7 @@ class AudioEngine {
 
  private:
   AudioEvent* takeEvent();
+  AudioEvent* takeFollowing(long long t, AudioEventRef prev, int type);
   long long toRaster(long long t) const;
   bool dispatch(AudioEvent& e, long long end);
   AudioVoice* findFreeVoice();

@@ -58,6 +58,24 @@ void AudioParamGroup::fill(const AudioParamSpec* table, int n, const char* group
   initialised_ = true;
 }
 
+void AudioParamGroup::fill(const AudioParamRow* table, int n, const char* groupName) {
+  allocate(n, groupName);
+  for (int i = 0; i < n; ++i) {
+    const AudioParamRow& r = table[i];
+    AudioParam& p = params_[i];
+    p.name = r.name;
+    p.displayName = r.displayName;
+    p.value = r.value;
+    p.initValue = r.value;
+    p.defaultValue = r.defaultValue;
+    p.discrete = r.steps > 0;
+    p.steps = r.steps;
+    p.displayFunction = r.displayFunction ? r.displayFunction : AudioParamDefaultDisplayFunction;
+    p.changed = true;
+  }
+  initialised_ = true;
+}
+
 int AudioParamGroup::indexOf(const char* key) const {
   for (int i = 0; i < numParams_; ++i)
     if (std::strcmp(params_[i].name, key) == 0) return i;

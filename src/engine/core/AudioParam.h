@@ -29,6 +29,16 @@ struct AudioParamSpec {
   int dataLen = 0;          // bytes of the parameter's blob, 0 for none
 };
 
+// A table row for groups whose default (what a reset restores) differs from the initial value.
+struct AudioParamRow {
+  const char* name;
+  const char* displayName;
+  float value;         // the initial value
+  float defaultValue;  // what a reset to default restores
+  int steps;           // 0 for a continuous parameter
+  AudioParamDisplayFunction displayFunction;
+};
+
 class AudioParam {
  public:
   float value = 0.0f;
@@ -72,6 +82,7 @@ class AudioParamGroup {
   void allocate(int n, const char* groupName);
   // Fills the group from a table and marks it initialised.
   void fill(const AudioParamSpec* table, int n, const char* groupName);
+  void fill(const AudioParamRow* table, int n, const char* groupName);
 
   int getNumParams() const { return numParams_; }
   AudioParam& param(int i) { return params_[i]; }

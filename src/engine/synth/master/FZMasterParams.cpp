@@ -30,19 +30,7 @@ const ParamRow kParamTable[kNumParams] = {
     {"DistortionDryWet",   "Dry/Wet",  0.0f,  0.0f,   0,  D},
 };
 
-void fillParamGroup(AudioParamGroup& group) {
-  AudioParamSpec specs[kNumParams];
-  for (int i = 0; i < kNumParams; ++i) {
-    const ParamRow& r = kParamTable[i];
-    specs[i] = {r.name, r.displayName, r.value, r.steps, r.displayFunction};
-  }
-  group.fill(specs, kNumParams, kGroupName);
-  for (int i = 0; i < kNumParams; ++i) {
-    AudioParam& p = group.param(i);
-    p.defaultValue = kParamTable[i].defaultValue;
-    p.previousValue = 0.0f;
-  }
-}
+void fillParamGroup(AudioParamGroup& group) { group.fill(kParamTable, kNumParams, kGroupName); }
 
 const float kSyncFactors[kSyncSteps] = {0.125f,        1.0f / 6.0f, 0.25f, 1.0f / 3.0f, 0.5f,
                                         2.0f / 3.0f,   0.75f,       1.0f,  1.25f,       4.0f / 3.0f,

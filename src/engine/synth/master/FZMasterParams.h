@@ -30,16 +30,8 @@ static_assert(kNumParams == 16, "group 1 has 16 parameters");
 
 constexpr const char* kGroupName = "FZMasterParamGroup";
 
-// One row of the table: the value is also the initial value; the default is what a reset to
-// default restores (the delay starts audible, but resets to off).
-struct ParamRow {
-  const char* name;
-  const char* displayName;
-  float value;
-  float defaultValue;
-  int steps;  // 0 for continuous
-  AudioParamDisplayFunction displayFunction;
-};
+// One row of the table: the initial value and the default (what a reset restores).
+using ParamRow = AudioParamRow;
 
 extern const ParamRow kParamTable[kNumParams];
 

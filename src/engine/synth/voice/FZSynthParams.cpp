@@ -113,23 +113,6 @@ const ParamRow kParamTable[kNumParams] = {
     {"SynthPan",           "Pan",                 0.5f,   0.5f,   0,  D},
 };
 
-void fillParamGroup(AudioParamGroup& group) {
-  group.allocate(kNumParams, kGroupName);
-  for (int i = 0; i < kNumParams; ++i) {
-    const ParamRow& row = kParamTable[i];
-    AudioParam& p = group.param(i);
-    p.name = row.name;
-    p.displayName = row.displayName;
-    p.value = row.value;
-    p.initValue = row.value;
-    p.defaultValue = row.defaultValue;
-    p.previousValue = 0.0f;
-    p.discrete = row.steps > 0;
-    p.steps = row.steps;
-    p.displayFunction = row.displayFunction;
-    p.changed = true;
-  }
-  group.setInitialised(true);
-}
+void fillParamGroup(AudioParamGroup& group) { group.fill(kParamTable, kNumParams, kGroupName); }
 
 }  // namespace fzsynth

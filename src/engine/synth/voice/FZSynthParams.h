@@ -87,16 +87,8 @@ static_assert(kNumParams == 73, "group 0 has 73 parameters");
 
 constexpr const char* kGroupName = "FZSynthParamGroup";
 
-// One row of the table: the value is also the initial value; the default is what a reset to
-// default restores.
-struct ParamRow {
-  const char* name;
-  const char* displayName;
-  float value;
-  float defaultValue;
-  int steps;  // 0 for continuous
-  AudioParamDisplayFunction displayFunction;
-};
+// One row of the table: the initial value and the default (what a reset restores).
+using ParamRow = AudioParamRow;
 
 extern const ParamRow kParamTable[kNumParams];
 
