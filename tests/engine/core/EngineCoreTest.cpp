@@ -381,17 +381,24 @@ TEST(Soak, RandomKeysForAHundredThousandBlocksLeaveThePoolEmpty) {
   EXPECT_EQ(rig.engine.eventsInUse(), 0);
 }
 
-class AllocatingInstrument : public StubInstrument {
+// A generator that allocates while it renders: the guard must see it.
+class AllocatingGenerator : public fenz::test::StubGenerator {
  public:
-  AllocatingInstrument() : StubInstrument(4, 256) {}
-  void calcMaster(int, int) override { planted = new int(7); }
+  using StubGenerator::StubGenerator;
+  void calc(float* buffer, unsigned long N, int quality) override {
+    planted = new int(7);
+    StubGenerator::calc(buffer, N, quality);
+  }
   int* planted = nullptr;
 };
 
-TEST(RenderGuard, CatchesAnAllocationOnTheRenderThread) {
+TEST(RenderGuard, CatchesAnAllocationPlantedInAGenerator) {
   AudioEngine engine(44100.0f, 2, 256, 64, 8);
-  AllocatingInstrument inst;
+  StubInstrument inst(1, 256);
+  auto* gen = new AllocatingGenerator(2, &inst.program->group(0), &inst.level, &inst.releaseFrames);
+  inst.replaceGenerator(0, gen);
   engine.addInstrument(0, &inst);
+  engine.putOnEvent(0, 60, -1, 1.0f, 1.0f, 0.5f, &inst);
   std::vector<short> out(512);
   const uint64_t before = fenz::test::RenderGuard::violations();
   {
@@ -399,7 +406,8 @@ TEST(RenderGuard, CatchesAnAllocationOnTheRenderThread) {
     engine.calc(out.data(), 64, nullptr, 10);
   }
   EXPECT_GT(fenz::test::RenderGuard::violations(), before);
-  delete inst.planted;
+  ASSERT_NE(gen->planted, nullptr);
+  delete gen->planted;
 }
 
 }  // namespace

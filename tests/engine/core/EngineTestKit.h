@@ -78,6 +78,7 @@ class StubInstrument : public AudioInstrument {
     createBank(4);
   }
   float getLoad() override { return load; }
+  void replaceGenerator(int i, NoteGenerator* g) { generators[static_cast<size_t>(i)].reset(g); }
   StubGenerator* stub(int i) { return static_cast<StubGenerator*>(getGenerator(i)); }
 
   float level = 0.0f;
