@@ -39,40 +39,34 @@ void AudioParamGroup::allocate(int n, const char* groupName) {
   name_ = groupName;
 }
 
+namespace {
+// What a group table sets of a parameter at construction.
+void defineParam(AudioParam& p, const AudioParamRow& r) {
+  p.name = r.name;
+  p.displayName = r.displayName;
+  p.value = r.value;
+  p.initValue = r.value;
+  p.defaultValue = r.defaultValue;
+  p.discrete = r.steps > 0;
+  p.steps = r.steps;
+  p.displayFunction = r.displayFunction ? r.displayFunction : AudioParamDefaultDisplayFunction;
+  p.changed = true;
+}
+}  // namespace
+
 void AudioParamGroup::fill(const AudioParamSpec* table, int n, const char* groupName) {
   allocate(n, groupName);
   for (int i = 0; i < n; ++i) {
     const AudioParamSpec& s = table[i];
-    AudioParam& p = params_[i];
-    p.name = s.name;
-    p.displayName = s.displayName;
-    p.value = s.value;
-    p.initValue = s.value;
-    p.defaultValue = s.value;
-    p.discrete = s.steps > 0;
-    p.steps = s.steps;
-    p.displayFunction = s.displayFunction ? s.displayFunction : AudioParamDefaultDisplayFunction;
-    p.changed = true;
-    if (s.dataLen > 0) p.allocData(s.dataLen);
+    defineParam(params_[i], {s.name, s.displayName, s.value, s.value, s.steps, s.displayFunction});
+    if (s.dataLen > 0) params_[i].allocData(s.dataLen);
   }
   initialised_ = true;
 }
 
 void AudioParamGroup::fill(const AudioParamRow* table, int n, const char* groupName) {
   allocate(n, groupName);
-  for (int i = 0; i < n; ++i) {
-    const AudioParamRow& r = table[i];
-    AudioParam& p = params_[i];
-    p.name = r.name;
-    p.displayName = r.displayName;
-    p.value = r.value;
-    p.initValue = r.value;
-    p.defaultValue = r.defaultValue;
-    p.discrete = r.steps > 0;
-    p.steps = r.steps;
-    p.displayFunction = r.displayFunction ? r.displayFunction : AudioParamDefaultDisplayFunction;
-    p.changed = true;
-  }
+  for (int i = 0; i < n; ++i) defineParam(params_[i], table[i]);
   initialised_ = true;
 }
 
