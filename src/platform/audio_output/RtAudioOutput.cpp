@@ -2,6 +2,7 @@
 
 #include <RtAudio.h>
 #include <alsa/asoundlib.h>
+#include <jack/jack.h>
 
 #include <algorithm>
 #include <exception>
@@ -51,14 +52,29 @@ void setError(std::string* error, const std::string& text) {
 }
 
 // 44,100 Hz when the device lists it, else the device's own preferred (or highest) rate.
-unsigned int chooseRate(const RtAudio::DeviceInfo& device) {
-  const auto& rates = device.sampleRates;
-  if (rates.empty() || std::find(rates.begin(), rates.end(), unsigned(kStreamSampleRate)) != rates.end())
+// The running JACK server's rate, 0 when none answers. Asked only when RtAudio's probe of the
+// JACK device failed, since the stream must open at the server's rate.
+unsigned int jackServerRate() {
+  jack_status_t status;
+  jack_client_t* client = jack_client_open("FenzSynth probe", JackNoStartServer, &status);
+  if (!client) return 0;
+  const unsigned int rate = jack_get_sample_rate(client);
+  jack_client_close(client);
+  return rate;
+}
+
+}  // namespace
+
+unsigned int RtAudioOutput::chooseRate(const std::vector<unsigned int>& rates, unsigned int preferred,
+                                       unsigned int fallback) {
+  if (std::find(rates.begin(), rates.end(), unsigned(kStreamSampleRate)) != rates.end())
     return kStreamSampleRate;
-  if (device.preferredSampleRate != 0) return device.preferredSampleRate;
+  if (rates.empty()) return fallback != 0 ? fallback : kStreamSampleRate;
+  if (preferred != 0) return preferred;
   return *std::max_element(rates.begin(), rates.end());
 }
 
+namespace {
 }  // namespace
 
 const char* RtAudioOutput::apiName(Api api) {
@@ -126,7 +142,9 @@ bool RtAudioOutput::open(AudioRenderer& target, std::string* error) {
       device = rt_->getDeviceInfo(deviceId);
     }
 
-    const unsigned int rate = chooseRate(device);
+    const unsigned int probedFallback =
+        device.sampleRates.empty() && options_.api == Api::Jack ? jackServerRate() : 0;
+    const unsigned int rate = chooseRate(device.sampleRates, device.preferredSampleRate, probedFallback);
     resampling_ = rate != unsigned(kStreamSampleRate);
     RtAudio::StreamParameters params;
     params.deviceId = deviceId;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/audio_output/AudioOutput.h"
 #include "platform/audio_output/StreamResampler.h"
@@ -42,6 +43,10 @@ class RtAudioOutput final : public AudioOutput {
 
   static const char* apiName(Api api);  // "JACK", "PulseAudio", "ALSA"
   static bool isApiCompiled(Api api);
+  // The device rate to open at: 44,100 when the device lists it, else its preferred or highest
+  // listed rate; when the probe listed none, `fallback` (the JACK server's own rate) or 44,100.
+  static unsigned int chooseRate(const std::vector<unsigned int>& rates, unsigned int preferred,
+                                 unsigned int fallback);
 
  private:
   static int deviceCallback(void* out, void* in, unsigned int frames, double streamTime, unsigned int status,

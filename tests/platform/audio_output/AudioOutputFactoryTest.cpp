@@ -97,3 +97,22 @@ TEST(AudioOutputFactory, NamedOutputsWithoutADevice) {
 
 }  // namespace
 }  // namespace fenz
+
+namespace {
+
+// The device rate RtAudio opens at, including a JACK device whose probe listed no rates: the
+// stream must then open at the server's own rate or JACK refuses it.
+TEST(RtAudioRate, ChoosesTheRateToOpenAt) {
+  struct Case { std::vector<unsigned int> rates; unsigned int preferred, fallback, expected; };
+  const Case cases[] = {
+      {{44100, 48000}, 48000, 0, 44100},
+      {{48000}, 48000, 0, 48000},
+      {{48000, 96000}, 0, 0, 96000},
+      {{}, 0, 48000, 48000},  // failed probe, server at 48 kHz
+      {{}, 0, 0, 44100},      // failed probe, no server answered
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(fenz::RtAudioOutput::chooseRate(c.rates, c.preferred, c.fallback), c.expected);
+}
+
+}  // namespace
