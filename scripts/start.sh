@@ -12,4 +12,4 @@ cmake --build --preset dev
 echo
 echo "FenzSynth: the application window is not written yet; playing the demo phrase through"
 echo "the synthesizer (engine, instrument rack and sequencer, as the application will)."
-build/dev/tools/render/fenzsynth-render --program 15 --play -o build/dev/demo.wav build/dev/resources/demo.mid
+build/dev/tools/render/fenzsynth-render --program 19 --play -o build/dev/demo.wav build/dev/resources/demo.mid
