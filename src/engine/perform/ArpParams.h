@@ -40,6 +40,11 @@ constexpr float kArpSwitchThreshold = 0.01f;
 inline bool arpSwitchIsOn(float v) { return arpClampValue(v) > kArpSwitchThreshold; }
 // 0 off, 1 chromatic, 2 diatonic.
 int arpTransposeMode(float v);
+// The instrument transposes its arpeggio from the transposing keyboard: the switch and the
+// transposition (parameters 0 and 10 of group 2) both on. Every reader uses these two predicates.
+inline bool arpIsTransposing(float arpOn, float arpTranspose) {
+  return arpSwitchIsOn(arpOn) && arpTransposeMode(arpTranspose) != 0;
+}
 
 void ArpOnOffDisplayFunction(float v, char* text);
 void ArpAlgoDisplayFunction(float v, char* text);

@@ -1,0 +1,245 @@
+#include "platform/settings/Settings.h"
+
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+namespace fenz {
+
+namespace {
+
+std::unique_ptr<Settings> gOwned;
+std::atomic<Settings*> gShared{nullptr};
+
+QString qkey(std::string_view key) { return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())); }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+// The text of one stored value: a list of one element reads as that element.
+std::optional<std::string> textOf(const SettingValue& v) {
+  if (const auto* s = std::get_if<std::string>(&v)) return *s;
+  const auto& list = std::get<std::vector<int>>(v);
+  if (list.size() == 1) return std::to_string(list.front());
+  return std::nullopt;
+}
+
+std::optional<SettingValue> registeredOf(const std::vector<std::pair<std::string, SettingValue>>& reg,
+                                         std::string_view key) {
+  for (const auto& [k, v] : reg)
+    if (k == key) return v;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string Settings::defaultPath() {
+  if (const char* dir = std::getenv("FENZ_CONFIG_DIR"); dir && *dir) return std::string(dir) + "/FenzSynth.ini";
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg && xdg[0] == '/')
+    return std::string(xdg) + "/FenzSynth/FenzSynth.ini";
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : ".") + "/.config/FenzSynth/FenzSynth.ini";
+}
+
+Settings& Settings::createShared(const std::string& iniPath) {
+  gOwned = std::make_unique<Settings>(iniPath);
+  gShared.store(gOwned.get(), std::memory_order_release);
+  return *gOwned;
+}
+
+Settings* Settings::shared() { return gShared.load(std::memory_order_acquire); }
+
+void Settings::setShared(Settings* settings) {
+  gShared.store(settings, std::memory_order_release);
+  if (gOwned && gOwned.get() != settings) gOwned.reset();
+}
+
+void Settings::destroyShared() {
+  gShared.store(nullptr, std::memory_order_release);
+  gOwned.reset();
+}
+
+Settings::Settings(const std::string& iniPath)
+    : path_(iniPath), store_(std::make_unique<QSettings>(QString::fromStdString(iniPath), QSettings::IniFormat)) {}
+
+Settings::~Settings() {
+  std::lock_guard<std::mutex> g(mutex_);
+  store_->sync();
+}
+
+void Settings::registerDefault(std::string_view key, SettingValue value) {
+  std::lock_guard<std::mutex> g(mutex_);
+  for (auto& [k, v] : registered_) {
+    if (k == key) {
+      v = std::move(value);
+      return;
+    }
+  }
+  registered_.emplace_back(std::string(key), std::move(value));
+}
+
+void Settings::registerDefaults(std::initializer_list<std::pair<std::string_view, SettingValue>> values) {
+  for (const auto& [k, v] : values) registerDefault(k, v);
+}
+
+std::optional<SettingValue> Settings::lookup(std::string_view key) const {
+  std::lock_guard<std::mutex> g(mutex_);
+  const QVariant stored = store_->value(qkey(key));
+  if (stored.isValid()) {
+    if (stored.typeId() == QMetaType::QStringList) {
+      // An element that is not a number is kept as a value no range holds.
+      std::vector<int> list;
+      for (const QString& item : stored.toStringList())
+        list.push_back(parseInteger(item.toStdString()).value_or(std::numeric_limits<int>::min()));
+      return SettingValue(list);
+    }
+    return SettingValue(stored.toString().toStdString());
+  }
+  return registeredOf(registered_, key);
+}
+
+bool Settings::boolForKey(std::string_view key) const {
+  if (auto v = lookup(key)) {
+    if (auto t = textOf(*v)) {
+      if (auto b = parseBool(*t)) return *b;
+    }
+  }
+  std::lock_guard<std::mutex> g(mutex_);
+  if (auto r = registeredOf(registered_, key)) {
+    if (auto t = textOf(*r)) return parseBool(*t).value_or(false);
+  }
+  return false;
+}
+
+int Settings::integerForKey(std::string_view key, int lo, int hi) const {
+  auto inRange = [&](const std::optional<SettingValue>& v) -> std::optional<int> {
+    if (!v) return std::nullopt;
+    auto t = textOf(*v);
+    if (!t) return std::nullopt;
+    auto n = parseInteger(*t);
+    if (!n || *n < lo || *n > hi) return std::nullopt;
+    return n;
+  };
+  if (auto n = inRange(lookup(key))) return *n;
+  std::lock_guard<std::mutex> g(mutex_);
+  return inRange(registeredOf(registered_, key)).value_or(lo);
+}
+
+float Settings::floatForKey(std::string_view key, float lo, float hi) const {
+  auto inRange = [&](const std::optional<SettingValue>& v) -> std::optional<float> {
+    if (!v) return std::nullopt;
+    auto t = textOf(*v);
+    if (!t) return std::nullopt;
+    auto f = parseFloat(*t);
+    if (!f || !(*f >= lo && *f <= hi)) return std::nullopt;
+    return f;
+  };
+  if (auto f = inRange(lookup(key))) return *f;
+  std::lock_guard<std::mutex> g(mutex_);
+  return inRange(registeredOf(registered_, key)).value_or(lo);
+}
+
+std::string Settings::stringForKey(std::string_view key) const {
+  auto v = lookup(key);
+  if (!v) return {};
+  return textOf(*v).value_or(std::string());
+}
+
+std::vector<int> Settings::integerArrayForKey(std::string_view key, int lo, int hi) const {
+  auto v = lookup(key);
+  if (!v) return {};
+  std::vector<int> out;
+  if (const auto* list = std::get_if<std::vector<int>>(&*v)) {
+    out = *list;
+  } else {
+    const auto& text = std::get<std::string>(*v);
+    if (trim(text).empty()) return {};
+    out.push_back(parseInteger(text).value_or(std::numeric_limits<int>::min()));
+  }
+  for (int& n : out)
+    if (n < lo || n > hi) n = lo;
+  return out;
+}
+
+bool Settings::hasStoredValue(std::string_view key) const {
+  std::lock_guard<std::mutex> g(mutex_);
+  return store_->contains(qkey(key));
+}
+
+void Settings::setBool(std::string_view key, bool value) { setString(key, value ? "YES" : "NO"); }
+
+void Settings::setInteger(std::string_view key, int value) { setString(key, std::to_string(value)); }
+
+void Settings::setFloat(std::string_view key, float value) {
+  char buf[32];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  setString(key, ec == std::errc() ? std::string_view(buf, static_cast<size_t>(end - buf)) : "0");
+}
+
+void Settings::setString(std::string_view key, std::string_view value) {
+  std::lock_guard<std::mutex> g(mutex_);
+  store_->setValue(qkey(key), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+}
+
+void Settings::setIntegerArray(std::string_view key, const std::vector<int>& values) {
+  QStringList list;
+  for (int n : values) list << QString::number(n);
+  std::lock_guard<std::mutex> g(mutex_);
+  // QSettings writes a list of one as a plain value; the readers take either form.
+  store_->setValue(qkey(key), list);
+}
+
+void Settings::remove(std::string_view key) {
+  std::lock_guard<std::mutex> g(mutex_);
+  store_->remove(qkey(key));
+}
+
+bool Settings::synchronize() {
+  std::lock_guard<std::mutex> g(mutex_);
+  store_->sync();
+  return store_->status() == QSettings::NoError;
+}
+
+std::optional<bool> Settings::parseBool(std::string_view text) {
+  text = trim(text);
+  if (equalsIgnoringCase(text, "YES") || equalsIgnoringCase(text, "true") || text == "1") return true;
+  if (equalsIgnoringCase(text, "NO") || equalsIgnoringCase(text, "false") || text == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<int> Settings::parseInteger(std::string_view text) {
+  text = trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  int n = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return n;
+}
+
+std::optional<float> Settings::parseFloat(std::string_view text) {
+  text = trim(text);
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  float f = 0.0f;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), f);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(f)) return std::nullopt;
+  return f;
+}
+
+}  // namespace fenz
