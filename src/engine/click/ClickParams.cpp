@@ -28,11 +28,11 @@ int clickPatternIndex(float value) {
   return i < kClickNumPatterns ? i : kClickNumPatterns - 1;
 }
 
-void ClickBpmDisplayFunction(float value, char* out) {
-  std::snprintf(out, kDisplayTextLen, "%d/m\n(Tap)", static_cast<int>(clickBpm(value) + 0.5f));
+void ClickBpmDisplayFunction(float value, char* out, size_t size) {
+  std::snprintf(out, size, "%d/m\n(Tap)", static_cast<int>(clickBpm(value) + 0.5f));
 }
 
-void ClickPatternDisplayFunction(float value, char* out) {
+void ClickPatternDisplayFunction(float value, char* out, size_t size) {
   const int n = clickPatternIndex(value) + 1;
-  std::snprintf(out, kDisplayTextLen, "Acc\n%d", n <= 1 ? 0 : n);
+  std::snprintf(out, size, "Acc\n%d", n <= 1 ? 0 : n);
 }

@@ -23,5 +23,5 @@ float clickBpm(float value);
 // The accent pattern 0..5: (int)(v × 5 + 0.5).
 int clickPatternIndex(float value);
 
-void ClickBpmDisplayFunction(float value, char* out);      // "%d/m\n(Tap)"
-void ClickPatternDisplayFunction(float value, char* out);  // "Acc\n%d", 0 for no accent
+void ClickBpmDisplayFunction(float value, char* out, size_t size);      // "%d/m\n(Tap)"
+void ClickPatternDisplayFunction(float value, char* out, size_t size);  // "Acc\n%d", 0 for no accent

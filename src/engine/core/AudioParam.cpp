@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-void AudioParamDefaultDisplayFunction(float value, char* text) {
-  std::snprintf(text, kDisplayTextLen, "%.2f", static_cast<double>(value));
+void AudioParamDefaultDisplayFunction(float value, char* text, size_t size) {
+  std::snprintf(text, size, "%.2f", static_cast<double>(value));
 }
 
-void OnOffDisplayFunction(float value, char* text) {
-  std::snprintf(text, kDisplayTextLen, "%s", value > 0.5f ? "on" : "off");
+void OnOffDisplayFunction(float value, char* text, size_t size) {
+  std::snprintf(text, size, "%s", value > 0.5f ? "on" : "off");
 }
 
 int AudioParam::getStepFromValue() const {

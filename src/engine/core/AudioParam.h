@@ -2,6 +2,7 @@
 // Sound settings: one float per parameter, collected in groups, groups collected in programs.
 // Group tables (which parameters, names, defaults) live with the instruments that own them.
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -12,12 +13,13 @@ class AudioProgram;
 class AudioParamGroup;
 struct AudioBankLoadReport;
 
-// Writes the display text of a value into a caller buffer of kDisplayTextLen characters.
-using AudioParamDisplayFunction = void (*)(float value, char* text);
+// Writes the display text of a value into the caller's buffer of size bytes (always terminated,
+// cut when it does not fit). kDisplayTextLen is the size the controls use.
+using AudioParamDisplayFunction = void (*)(float value, char* text, size_t size);
 constexpr int kDisplayTextLen = 256;
 
-void AudioParamDefaultDisplayFunction(float value, char* text);  // "%.2f"
-void OnOffDisplayFunction(float value, char* text);              // "on" above 0.5
+void AudioParamDefaultDisplayFunction(float value, char* text, size_t size);  // "%.2f"
+void OnOffDisplayFunction(float value, char* text, size_t size);              // "on" above 0.5
 
 // One row of a group table: what a group table hands to AudioParamGroup::fill.
 struct AudioParamSpec {

@@ -46,14 +46,14 @@ inline bool arpIsTransposing(float arpOn, float arpTranspose) {
   return arpSwitchIsOn(arpOn) && arpTransposeMode(arpTranspose) != 0;
 }
 
-void ArpOnOffDisplayFunction(float v, char* text);
-void ArpAlgoDisplayFunction(float v, char* text);
-void ArpBpmDisplayFunction(float v, char* text);
-void ArpBeatDisplayFunction(float v, char* text);
-void ArpOctDisplayFunction(float v, char* text);
-void ArpRelLengthDisplayFunction(float v, char* text);
-void ArpSwingDisplayFunction(float v, char* text);
-void ArpPatternDisplayFunction(float v, char* text);
-void ArpHumanizeDisplayFunction(float v, char* text);
-void ArpRepeatDisplayFunction(float v, char* text);
-void ArpTransDisplayFunction(float v, char* text);
+void ArpOnOffDisplayFunction(float v, char* text, size_t size);
+void ArpAlgoDisplayFunction(float v, char* text, size_t size);
+void ArpBpmDisplayFunction(float v, char* text, size_t size);
+void ArpBeatDisplayFunction(float v, char* text, size_t size);
+void ArpOctDisplayFunction(float v, char* text, size_t size);
+void ArpRelLengthDisplayFunction(float v, char* text, size_t size);
+void ArpSwingDisplayFunction(float v, char* text, size_t size);
+void ArpPatternDisplayFunction(float v, char* text, size_t size);
+void ArpHumanizeDisplayFunction(float v, char* text, size_t size);
+void ArpRepeatDisplayFunction(float v, char* text, size_t size);
+void ArpTransDisplayFunction(float v, char* text, size_t size);

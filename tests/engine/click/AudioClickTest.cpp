@@ -19,7 +19,7 @@ using fenz::test::TestWave;
 
 std::string show(AudioParamDisplayFunction f, float v) {
   char text[kDisplayTextLen];
-  f(v, text);
+  f(v, text, sizeof text);
   return text;
 }
 

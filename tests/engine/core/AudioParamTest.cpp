@@ -21,14 +21,21 @@ TEST(AudioParam, StepFromValue) {
 
 TEST(AudioParam, DisplayFunctions) {
   char text[kDisplayTextLen];
-  OnOffDisplayFunction(0.5f, text);
+  OnOffDisplayFunction(0.5f, text, sizeof text);
   EXPECT_STREQ(text, "off");
-  OnOffDisplayFunction(0.51f, text);
+  OnOffDisplayFunction(0.51f, text, sizeof text);
   EXPECT_STREQ(text, "on");
-  AudioParamDefaultDisplayFunction(1.0f, text);
+  AudioParamDefaultDisplayFunction(1.0f, text, sizeof text);
   EXPECT_STREQ(text, "1.00");
-  AudioParamDefaultDisplayFunction(0.5f, text);
+  AudioParamDefaultDisplayFunction(0.5f, text, sizeof text);
   EXPECT_STREQ(text, "0.50");
+  // A short buffer gets what fits, terminated, and nothing past its end.
+  char small[4] = {'x', 'x', 'x', 'x'};
+  char guard = 'g';
+  AudioParamDefaultDisplayFunction(0.5f, small, 3);
+  EXPECT_STREQ(small, "0.");
+  EXPECT_EQ(small[3], 'x');
+  EXPECT_EQ(guard, 'g');
 }
 
 const AudioParamSpec kTable[] = {

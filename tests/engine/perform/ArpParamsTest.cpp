@@ -55,7 +55,7 @@ TEST(ArpParams, DisplayTexts) {
   };
   char text[kDisplayTextLen];
   for (const Case& c : cases) {
-    c.f(c.v, text);
+    c.f(c.v, text, sizeof text);
     EXPECT_EQ(std::string(text), c.text) << "value " << c.v;
   }
 }
@@ -68,13 +68,13 @@ TEST(ArpParams, DisplaysOfValuesOutsideTheRange) {
       ArpHumanizeDisplayFunction, ArpRepeatDisplayFunction, ArpTransDisplayFunction};
   char low[kDisplayTextLen], high[kDisplayTextLen], text[kDisplayTextLen];
   for (AudioParamDisplayFunction f : all) {
-    f(0.0f, low);
-    f(1.0f, high);
-    f(-5.0f, text);
+    f(0.0f, low, sizeof low);
+    f(1.0f, high, sizeof high);
+    f(-5.0f, text, sizeof text);
     EXPECT_STREQ(text, low);
-    f(NAN, text);
+    f(NAN, text, sizeof text);
     EXPECT_STREQ(text, low);
-    f(1e9f, text);
+    f(1e9f, text, sizeof text);
     EXPECT_STREQ(text, high);
   }
 }
@@ -90,9 +90,9 @@ TEST(ArpParams, OneThresholdForSwitchAndTranspose) {
   for (const Case& c : cases) {
     EXPECT_EQ(arpSwitchIsOn(c.v), c.on) << c.v;
     EXPECT_EQ(arpTransposeMode(c.v), c.transpose) << c.v;
-    ArpOnOffDisplayFunction(c.v, text);
+    ArpOnOffDisplayFunction(c.v, text, sizeof text);
     EXPECT_STREQ(text, c.onText) << c.v;
-    ArpTransDisplayFunction(c.v, text);
+    ArpTransDisplayFunction(c.v, text, sizeof text);
     EXPECT_STREQ(text, c.transText) << c.v;
   }
 }

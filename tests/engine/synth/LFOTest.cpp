@@ -245,7 +245,7 @@ TEST(LFO, WaveNames) {
                         {kRand, "rand"}, {-0.5f, "sin"}, {4.0f, "rand"}};
   char text[kDisplayTextLen];
   for (const Case& c : cases) {
-    LFOWaveDisplayFunction(c.value, text);
+    LFOWaveDisplayFunction(c.value, text, sizeof text);
     EXPECT_STREQ(text, c.text) << c.value;
   }
 }

@@ -113,7 +113,7 @@ TEST(VCF, TypeNames) {
                         {1.0f, "OFF"}, {-1.0f, "LP4"},       {2.0f, "OFF"}};
   char text[kDisplayTextLen];
   for (const Case& c : cases) {
-    VCF::getTypeDisplayFunction()(c.value, text);
+    VCF::getTypeDisplayFunction()(c.value, text, sizeof text);
     EXPECT_STREQ(text, c.text) << c.value;
   }
 }

@@ -220,7 +220,7 @@ TEST(VCO, WaveNames) {
                         {1.0f, "off"}, {-0.5f, "saw"},        {3.0f, "off"},          {std::nanf(""), "saw"}};
   char text[kDisplayTextLen];
   for (const Case& c : cases) {
-    VCO::getWaveDisplayFunction()(c.value, text);
+    VCO::getWaveDisplayFunction()(c.value, text, sizeof text);
     EXPECT_STREQ(text, c.text) << c.value;
   }
 }

@@ -93,6 +93,6 @@ void LFO::calcOff() {
   }
 }
 
-void LFOWaveDisplayFunction(float value, char* text) {
-  std::snprintf(text, kDisplayTextLen, "%s", kWaveNames[choiceIndex(value, LFO::kWaveChoices)]);
+void LFOWaveDisplayFunction(float value, char* text, size_t size) {
+  std::snprintf(text, size, "%s", kWaveNames[choiceIndex(value, LFO::kWaveChoices)]);
 }

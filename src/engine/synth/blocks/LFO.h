@@ -49,4 +49,4 @@ class LFO : public NoteOperator {
 };
 
 // "sin" "saw" "sqr" "tri" "rand".
-void LFOWaveDisplayFunction(float value, char* text);
+void LFOWaveDisplayFunction(float value, char* text, size_t size);

@@ -27,6 +27,6 @@ AudioParamDisplayFunction VCF::getTypeDisplayFunction() {
   return VCFTypeDisplayFunction;
 }
 
-void VCFTypeDisplayFunction(float value, char* text) {
-  std::snprintf(text, kDisplayTextLen, "%s", kTypeNames[choiceIndex(value, VCF::kTypeChoices)]);
+void VCFTypeDisplayFunction(float value, char* text, size_t size) {
+  std::snprintf(text, size, "%s", kTypeNames[choiceIndex(value, VCF::kTypeChoices)]);
 }

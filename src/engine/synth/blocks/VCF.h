@@ -20,4 +20,4 @@ class VCF : public BlockOperator {
 };
 
 // "LP4" "LP2" "HP4" "HP2" "BP4" "BP2" "LPv1" "OFF".
-void VCFTypeDisplayFunction(float value, char* text);
+void VCFTypeDisplayFunction(float value, char* text, size_t size);

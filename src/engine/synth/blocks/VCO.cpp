@@ -84,6 +84,6 @@ AudioParamDisplayFunction VCO::getWaveDisplayFunction() {
   return VCOWaveDisplayFunction;
 }
 
-void VCOWaveDisplayFunction(float value, char* text) {
-  std::snprintf(text, kDisplayTextLen, "%s", kWaveNames[choiceIndex(value, VCO::kWaveChoices)]);
+void VCOWaveDisplayFunction(float value, char* text, size_t size) {
+  std::snprintf(text, size, "%s", kWaveNames[choiceIndex(value, VCO::kWaveChoices)]);
 }

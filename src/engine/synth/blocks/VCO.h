@@ -35,4 +35,4 @@ class VCO : public BlockOperator {
 };
 
 // "saw" "sqr" "tri" "sin" ... "off": the name of the oscillator wave a value selects.
-void VCOWaveDisplayFunction(float value, char* text);
+void VCOWaveDisplayFunction(float value, char* text, size_t size);

@@ -79,7 +79,7 @@ std::optional<float> valueFromText(const AudioParam& p, std::string_view want) {
   for (int k = 0; k < p.steps; ++k) {
     const float v = static_cast<float>(k) / static_cast<float>(p.steps - 1);
     text[0] = '\0';
-    p.displayFunction(v, text);
+    p.displayFunction(v, text, sizeof text);
     const std::string_view t(text);
     const size_t nl = t.find('\n');
     const size_t lastNl = t.rfind('\n');

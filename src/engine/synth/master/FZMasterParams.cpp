@@ -46,6 +46,6 @@ int syncIndex(float v) {
 
 }  // namespace fzmaster
 
-void DelaySyncDisplayFunction(float value, char* out) {
-  std::snprintf(out, kDisplayTextLen, "%s", fzmaster::kSyncTexts[fzmaster::syncIndex(value)]);
+void DelaySyncDisplayFunction(float value, char* out, size_t size) {
+  std::snprintf(out, size, "%s", fzmaster::kSyncTexts[fzmaster::syncIndex(value)]);
 }

@@ -52,4 +52,4 @@ int syncIndex(float v);
 }  // namespace fzmaster
 
 // "0.125" .. "2": the step factor of a sync value.
-void DelaySyncDisplayFunction(float value, char* out);
+void DelaySyncDisplayFunction(float value, char* out, size_t size);

@@ -11,22 +11,22 @@ namespace {
 float unit(float v) { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 }  // namespace
 
-void PitchDisplayFunction(float v, char* out) {
+void PitchDisplayFunction(float v, char* out, size_t size) {
   int ht = static_cast<int>(unit(v) * 49.0f) - 24;
   if (ht > 24) ht = 24;
-  std::snprintf(out, kDisplayTextLen, "%d ht", ht);
+  std::snprintf(out, size, "%d ht", ht);
 }
 
-void DetuneDisplayFunction(float v, char* out) {
-  std::snprintf(out, kDisplayTextLen, "%d c", static_cast<int>(unit(v) * 100.0f + 0.5f) - 50);
+void DetuneDisplayFunction(float v, char* out, size_t size) {
+  std::snprintf(out, size, "%d c", static_cast<int>(unit(v) * 100.0f + 0.5f) - 50);
 }
 
-void VcfPlusMinusDisplayFunction(float v, char* out) {
-  std::snprintf(out, kDisplayTextLen, "%.2f", static_cast<double>(2.0f * v - 1.0f));
+void VcfPlusMinusDisplayFunction(float v, char* out, size_t size) {
+  std::snprintf(out, size, "%.2f", static_cast<double>(2.0f * v - 1.0f));
 }
 
-void PitchBendDisplayFunction(float v, char* out) {
-  std::snprintf(out, kDisplayTextLen, "Pitch Bend Interval %d", static_cast<int>(unit(v) * 11.0f + 1.001f));
+void PitchBendDisplayFunction(float v, char* out, size_t size) {
+  std::snprintf(out, size, "Pitch Bend Interval %d", static_cast<int>(unit(v) * 11.0f + 1.001f));
 }
 
 namespace fzsynth {

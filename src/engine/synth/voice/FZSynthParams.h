@@ -98,9 +98,8 @@ void fillParamGroup(AudioParamGroup& group);
 
 }  // namespace fzsynth
 
-// Display functions of the voice's own parameters; each writes into a buffer of
-// kDisplayTextLen characters.
-void PitchDisplayFunction(float v, char* out);         // "%d ht", -24..+24 half tones
-void DetuneDisplayFunction(float v, char* out);        // "%d c", -50..+50 cents
-void VcfPlusMinusDisplayFunction(float v, char* out);  // "%.2f" of 2v - 1
-void PitchBendDisplayFunction(float v, char* out);     // "Pitch Bend Interval %d", 1..12
+// Display functions of the voice's own parameters; each writes at most size bytes, terminated.
+void PitchDisplayFunction(float v, char* out, size_t size);         // "%d ht", -24..+24 half tones
+void DetuneDisplayFunction(float v, char* out, size_t size);        // "%d c", -50..+50 cents
+void VcfPlusMinusDisplayFunction(float v, char* out, size_t size);  // "%.2f" of 2v - 1
+void PitchBendDisplayFunction(float v, char* out, size_t size);     // "Pitch Bend Interval %d", 1..12

@@ -39,7 +39,7 @@ std::vector<Row> readGroup1() {
 
 std::string show(AudioParamDisplayFunction f, float v) {
   char text[kDisplayTextLen];
-  f(v, text);
+  f(v, text, sizeof text);
   return text;
 }
 

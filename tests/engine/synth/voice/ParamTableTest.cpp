@@ -55,7 +55,7 @@ const std::map<std::string, AudioParamDisplayFunction>& displayFunctions() {
 
 std::string show(AudioParamDisplayFunction f, float v) {
   char text[kDisplayTextLen];
-  f(v, text);
+  f(v, text, sizeof text);
   return text;
 }
 
