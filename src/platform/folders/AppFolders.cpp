@@ -72,6 +72,7 @@ AppFolders resolveFolders(const FolderEnvironment& env, std::optional<std::strin
   f.privateDir = join(f.dataDir, kPrivateFolderName);
   f.logDir = join(f.dataDir, kLogFolderName);
   f.recordsDir = join(f.privateDir, kRecordsFolderName);
+  f.mailSpoolDir = join(f.privateDir, kMailSpoolFolderName);
 
   if (!env.mediaOverride.empty()) {
     f.mediaDir = env.mediaOverride;

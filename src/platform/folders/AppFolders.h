@@ -1,7 +1,8 @@
 #pragma once
 // Where FenzSynth keeps its files, after the XDG base-directory rules:
 //   data folder     $XDG_DATA_HOME/FenzSynth (default ~/.local/share/FenzSynth), or $FENZ_DATA_DIR
-//   private folder  <data>/FenzPrivate: banks, recordings ("Records" inside it), outgoing mail
+//   private folder  <data>/FenzPrivate: banks, recordings ("Records" inside it), and "Mail",
+//                   where files handed to the mail client wait for it
 //   log folder      <data>/KelvanePrivate: "log.txt"
 //   media folder    $XDG_DOCUMENTS_DIR/FenzSynth as user-dirs.dirs names it (default
 //                   ~/Documents/FenzSynth), or $FENZ_MEDIA_DIR: the recordings and files the user keeps
@@ -18,6 +19,7 @@ namespace fenz {
 inline constexpr char kPrivateFolderName[] = "FenzPrivate";
 inline constexpr char kLogFolderName[] = "KelvanePrivate";
 inline constexpr char kRecordsFolderName[] = "Records";
+inline constexpr char kMailSpoolFolderName[] = "Mail";
 inline constexpr char kMediaFolderName[] = "FenzSynth";
 
 // What the folder rules read from the environment. Empty means unset.
@@ -36,6 +38,7 @@ struct AppFolders {
   std::string privateDir;
   std::string logDir;
   std::string recordsDir;
+  std::string mailSpoolDir;
   std::string mediaDir;
 };
 

@@ -29,6 +29,7 @@ TEST(AppFolders, DefaultsFollowTheXdgRules) {
   EXPECT_EQ(f.privateDir, "/home/ann/.local/share/FenzSynth/FenzPrivate");
   EXPECT_EQ(f.logDir, "/home/ann/.local/share/FenzSynth/KelvanePrivate");
   EXPECT_EQ(f.recordsDir, "/home/ann/.local/share/FenzSynth/FenzPrivate/Records");
+  EXPECT_EQ(f.mailSpoolDir, "/home/ann/.local/share/FenzSynth/FenzPrivate/Mail");
   EXPECT_EQ(f.mediaDir, "/home/ann/Documents/FenzSynth");
   EXPECT_EQ(fenz::userDirsPath(annsEnvironment()), "/home/ann/.config/user-dirs.dirs");
 }
