@@ -16,6 +16,9 @@
 // Returns false when the file cannot be opened; lines then go to standard error only, and the writer
 // tries to open the file again with each batch. A second start switches to the new folder.
 bool FenzLogStart(const char* folder, bool echoToConsole = true);
+// Starts the writer without a file: every line goes to standard error. For the command-line tools,
+// whose messages are for the person at the terminal and belong in no program's log file.
+bool FenzLogStartConsole();
 // Writes what is queued, stops the writer and closes the file.
 void FenzLogShutdown();
 // Waits until every line queued before the call is written. Not for the render thread.
