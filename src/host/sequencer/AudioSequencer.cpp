@@ -520,5 +520,6 @@ SeqTrack* AudioSequencer::linkMidiFile(MidiFileLoad& load, std::string* instrume
 SeqTrack* AudioSequencer::loadMidiFile(const std::string& path, std::string* instrumentName, std::string* soundText,
                                        float* bpm) {
   MidiFileLoad load = readMidiFile(path);
+  for (const std::string& m : load.messages) std::fputs(m.c_str(), stderr);
   return linkMidiFile(load, instrumentName, soundText, bpm);
 }
