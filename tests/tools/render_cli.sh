@@ -1,7 +1,7 @@
 #!/bin/sh
 # The headless renderer's command line: help, usage errors (exit 2, one line), input errors
-# (exit 1, one line naming the file), a render past the length limit, escaped names, --play
-# without a sound device, and a WAVE file of the demo phrase.
+# (exit 1, one line naming the file), a render past the length limit, an interrupted render,
+# escaped names, --play without a sound device, and a WAVE file of the demo phrase.
 set -u
 bin=$1
 demo=$2
@@ -64,6 +64,24 @@ one_line "long render" "longer than the limit of 4:00:00 (raise it with --max-le
 run 1 -o "$dir/long.wav" "$fixtures/ten_hours.mid"
 one_line "ten hours" "the render would last 10:00:02"
 [ -e "$dir/long.wav" ] && fail "a refused render left a WAVE file"
+
+# With the limit raised it streams; an interrupt stops it and leaves no file, not even the
+# temporary one.
+mkdir "$dir/int"
+"$bin" --max-length 40000 -o "$dir/int/long.wav" "$fixtures/ten_hours.mid" >"$dir/out" 2>&1 &
+pid=$!
+tries=0
+until ls -a "$dir/int" | grep -q "part-"; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 200 ] || { kill "$pid"; fail "the ten-hour render made no file"; }
+  sleep 0.05
+done
+kill -INT "$pid"
+wait "$pid"
+status=$?
+[ "$status" -eq 130 ] || fail "an interrupted render exited $status: $(cat "$dir/out")"
+one_line "interrupted" "interrupted; $dir/int/long.wav was not written"
+[ -z "$(ls -A "$dir/int")" ] || fail "an interrupted render left $(ls -A "$dir/int")"
 
 # A name that would retitle and clear the terminal arrives escaped.
 run 0 -o "$dir/name.wav" "$fixtures/take_escape_name.mid"

@@ -4,6 +4,8 @@
 //
 // Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.
 
+#include <signal.h>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -48,6 +50,13 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.\n";
 
+// Set by SIGINT and SIGTERM: the render stops at the next block and its temporary file is removed.
+volatile sig_atomic_t gInterrupted = 0;
+
+void onInterrupt(int signal) {
+  gInterrupted = signal;
+}
+
 // Kept in memory for --play: ten minutes of stereo 16-bit is 106 MB.
 constexpr int64_t kMaxPlayFrames = int64_t{44100} * 600;
 
@@ -86,6 +95,7 @@ class WaveSink final : public fenz::RenderSink {
     return s.ok() ? std::string() : s.error;
   }
   std::string write(const int16_t* samples, size_t frames) override {
+    if (gInterrupted) return "interrupted";
     if (keep_) kept.insert(kept.end(), samples, samples + 2 * frames);
     const fenz::AudioFileStatus s = writer_.write(samples, frames);
     return s.ok() ? std::string() : s.error;
@@ -145,7 +155,7 @@ bool play(const std::vector<int16_t>& samples, std::string& why) {
     return false;
   }
   say(stdout, "Playing on " + out->info().backend + " (" + shown(out->info().device) + ")...");
-  while (!player.done() && out->isRunning()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (!player.done() && out->isRunning() && !gInterrupted) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(out->info().latencySeconds * 1000) + 100));
   out->stop();
   out->close();
@@ -231,7 +241,16 @@ int main(int argc, char** argv) {
   if (outPath.empty()) outPath = std::filesystem::path(options.midiPath).stem().string() + ".wav";
 
   WaveSink sink(outPath, wantPlay);
+  struct sigaction stop {};
+  stop.sa_handler = onInterrupt;
+  sigaction(SIGINT, &stop, nullptr);
+  sigaction(SIGTERM, &stop, nullptr);
   const fenz::HeadlessRenderOutcome outcome = fenz::renderMidiFile(options, sink);
+  if (gInterrupted) {
+    say(stderr, "fenzsynth-render: interrupted; " + shown(outPath) + " was not written");
+    FenzLogShutdown();
+    return 128 + gInterrupted;
+  }
   if (!outcome.result) {
     switch (outcome.failure) {
       case fenz::HeadlessRenderFailure::Options:
