@@ -98,13 +98,14 @@ class LogWriter {
  public:
   ~LogWriter() { stop(); }
 
+  // folder null: no file, the console only.
   bool start(const char* folder, bool echo) {
     stop();
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);  // a failure shows when the file is opened
+    if (folder) std::filesystem::create_directories(folder, ec);  // a failure shows when the file is opened
     {
       std::lock_guard<std::mutex> lk(fileMutex_);
-      path_ = std::string(folder) + "/log.txt";
+      path_ = folder ? std::string(folder) + "/log.txt" : std::string();
       echo_ = echo;
       openLocked();
     }
@@ -116,7 +117,7 @@ class LogWriter {
     gWriterRunning.store(true, std::memory_order_release);
     thread_ = std::thread([this] { run(); });
     std::lock_guard<std::mutex> lk(fileMutex_);
-    return fd_ >= 0;
+    return fd_ >= 0 || !folder;
   }
 
   void stop() {
@@ -178,7 +179,7 @@ class LogWriter {
 
  private:
   void openLocked() {
-    if (fd_ >= 0) return;
+    if (fd_ >= 0 || path_.empty()) return;
     const bool existed = access(path_.c_str(), F_OK) == 0;
     fd_ = open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (fd_ < 0) {
@@ -258,6 +259,10 @@ LogWriter& logWriter() {
 
 bool FenzLogStart(const char* folder, bool echoToConsole) {
   return logWriter().start(folder ? folder : ".", echoToConsole);
+}
+
+bool FenzLogStartConsole() {
+  return logWriter().start(nullptr, true);
 }
 
 void FenzLogShutdown() {

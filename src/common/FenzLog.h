@@ -20,6 +20,9 @@
 // tries to open the file again with each batch. A second start switches to the new folder.
 // echoToConsole is the writer's echo; lines logged while no writer runs are always echoed.
 bool FenzLogStart(const char* folder, bool echoToConsole = true);
+// Starts the writer without a file: every line goes to standard error. For the command-line tools,
+// whose messages are for the person at the terminal and belong in no program's log file.
+bool FenzLogStartConsole();
 // Writes what is queued, stops the writer and closes the file; callers echo their lines again.
 void FenzLogShutdown();
 // Waits until every line queued before the call is written. Not for the render thread.

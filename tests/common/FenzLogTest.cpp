@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +77,19 @@ TEST_F(FenzLogTest, EchoesToStandardError) {
   FenzLogFlush();
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find(": echo 42\n"), std::string::npos) << err;
+}
+
+// The command-line tools' log: standard error only, no file anywhere.
+TEST_F(FenzLogTest, ConsoleStartWritesNoFile) {
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(FenzLogStartConsole());
+  FenzLog("console %d", 7);
+  FenzLogFlush();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(": console 7\n"), std::string::npos) << err;
+  EXPECT_FALSE(FenzLogReadTail());
+  EXPECT_FALSE(std::filesystem::exists(logFile()));
+  FenzLogShutdown();
 }
 
 TEST_F(FenzLogTest, ConcurrentLinesStayWhole) {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "common/FenzLog.h"
+#include "common/FenzText.h"
 #include "engine/core/AudioEngine.h"
 #include "engine/perform/ArpParams.h"
 #include "engine/perform/AudioArpeggiator.h"
@@ -116,6 +118,7 @@ bool writeWav(const std::string& path, const std::vector<short>& pcm) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  FenzLogStartConsole();  // what the bank reader logs reaches the terminal
   std::string bankPath = waveResourceDir(FENZ_RESOURCE_DIR) + "/DefaultBank0";
   std::string wavDir;
   bool low = false;
@@ -144,11 +147,16 @@ int main(int argc, char** argv) {
 
   WaveStore waves;
   const WaveLoadResult w = waves.loadFromDir(waveResourceDir(FENZ_RESOURCE_DIR));
-  if (!w.ok()) std::fprintf(stderr, "%s", w.message.c_str());
+  if (!w.ok()) {
+    std::fprintf(stderr, "%s", FenzPrintable(w.message).c_str());
+    return 1;  // a wave that could not be read would sound as silence
+  }
   AudioTime clock;
   FZInstrument bankHolder(1, kRate, 2, kBlock, 64, &clock, &waves, AudioArpeggiatorInitParams);
   if (bankHolder.getBank()->load(bankPath.c_str(), 0) != FZInstrument::kNumPrograms) {
-    std::fprintf(stderr, "cannot read a bank of %d programs from %s\n", FZInstrument::kNumPrograms, bankPath.c_str());
+    FenzLogFlush();
+    std::fprintf(stderr, "cannot read a bank of %d programs from %s\n", FZInstrument::kNumPrograms,
+                 FenzPrintable(bankPath).c_str());
     return 1;
   }
 
@@ -183,12 +191,13 @@ int main(int argc, char** argv) {
       const Stats ph = statsOf(phrase.pcm, 0, phrase.pcm.size() / 2);
 
       std::printf("%-4d %-24s %7.3f %7.3f %6.0f %6.2f %7.3f %7.3f %6zu\n", p,
-                  bankHolder.getBank()->program(p).getName(), held.peak, held.rms, held.zeroCrossHz, ring, ph.peak,
-                  ph.rms, held.clipped + ph.clipped);
+                  FenzPrintable(bankHolder.getBank()->program(p).getName()).c_str(), held.peak, held.rms,
+                  held.zeroCrossHz, ring, ph.peak, ph.rms, held.clipped + ph.clipped);
       if (!wavDir.empty()) {
         writeWav(wavDir + "/" + std::to_string(p) + "-chord.wav", chord.pcm);
         writeWav(wavDir + "/" + std::to_string(p) + "-phrase.wav", phrase.pcm);
       }
     }
+  FenzLogShutdown();
   return 0;
 }

@@ -90,9 +90,13 @@ AudioRack::AudioRack(const AudioRackHost& host, const AudioRackOptions& options)
   initWaveTablePaths();
   // Every wave is read here, once; a wave change on the render thread then only points into it.
   waves_ = std::make_unique<WaveStore>();
+  // From this rack's own folder: the process-wide path table keeps the first rack's.
   for (int i = 0; i < kNumWaveFiles; ++i) {
     std::string error;
-    if (!waves_->loadWave(i, wavePaths().paths[i], &error)) FenzLog("Error loading wave %d: %s", i, error.c_str());
+    const std::string path = waveFilePath(resourceDir_, i);
+    if (waves_->loadWave(i, path, &error)) continue;
+    FenzLog("Error loading wave %d: %s", i, error.c_str());
+    waveLoadErrors_ += "wave file " + path + ": " + error + "\n";
   }
 }
 

@@ -106,6 +106,9 @@ class AudioRack {
   // Fills the process's table of the wave files' paths (once; later calls keep it).
   void initWaveTablePaths();
   const WaveStore& waves() const { return *waves_; }
+  // Why wave files could not be used when the rack was built, one line each ("wave file <path>:
+  // <reason>\n"); empty when all twenty were read. A wave that failed plays silence.
+  const std::string& waveLoadErrors() const { return waveLoadErrors_; }
 
   // ---- performers (p: instrument × 2 keyboard, × 2 + 1 transposing, 2 the sequencer's)
   void setCountPerformer(int n);  // up to kMaxPerformers
@@ -226,6 +229,7 @@ class AudioRack {
   AudioRackHost host_;
   std::string resourceDir_;
   std::unique_ptr<WaveStore> waves_;  // outlives the instruments that read it
+  std::string waveLoadErrors_;
 
   std::unique_ptr<AudioTime> times_[kMaxInstruments];
   std::unique_ptr<AudioInstrument> instruments_[kMaxInstruments];
