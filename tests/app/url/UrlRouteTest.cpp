@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/UrlRoute.h"
+#include "app/url/UrlRoute.h"
 #include "support/TempDir.h"
 
 namespace {

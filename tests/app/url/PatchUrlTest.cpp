@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-#include "app/PatchUrl.h"
+#include "app/url/PatchUrl.h"
 #include "common/PatchCodec.h"
 
 namespace {

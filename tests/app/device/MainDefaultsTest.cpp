@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/MainDefaults.h"
+#include "app/device/MainDefaults.h"
 #include "platform/settings/Settings.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "app/UrlRoute.h"
+#include "app/url/UrlRoute.h"
 
 #include <QDir>
 #include <QFileInfo>

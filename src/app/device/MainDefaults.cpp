@@ -1,4 +1,4 @@
-#include "app/MainDefaults.h"
+#include "app/device/MainDefaults.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/PatchUrl.h"
+#include "app/url/PatchUrl.h"
 
 #include <QByteArray>
 

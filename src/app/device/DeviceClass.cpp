@@ -1,4 +1,4 @@
-#include "app/DeviceClass.h"
+#include "app/device/DeviceClass.h"
 
 namespace fenz {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/DeviceClass.h"
+#include "app/device/DeviceClass.h"
 
 namespace {
 
