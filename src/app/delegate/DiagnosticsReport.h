@@ -1,0 +1,16 @@
+#pragma once
+// What the render thread met (voice overflows, a full event pool, doubled key presses) is only
+// counted there; this writes it to the program log, which also echoes it to the console. The
+// application calls it from a main-thread timer.
+
+class AudioEngine;
+class AudioRack;
+
+namespace fenz {
+
+inline constexpr int kDiagnosticsIntervalMs = 1000;
+
+// Logs one line per condition reported since the last call; the number of lines logged.
+int logEngineDiagnostics(AudioEngine& engine, AudioRack& rack);
+
+}  // namespace fenz
