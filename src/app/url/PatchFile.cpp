@@ -1,0 +1,67 @@
+#include "app/url/PatchFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "common/PatchCodec.h"
+
+namespace fenz {
+
+PatchText readPatchFile(const QString& path) {
+  PatchText out;
+  QFile file(path);
+  const QFileInfo info(path);
+  if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    out.failure = PatchFailure::kUnreadable;
+    out.detail = info.isDir() ? QStringLiteral("it is a folder") : file.errorString();
+    return out;
+  }
+  const QByteArray bytes = file.read(kMaxPatchFileBytes + 1);
+  if (bytes.size() > kMaxPatchFileBytes) {
+    out.failure = PatchFailure::kTooLarge;
+    return out;
+  }
+  out.text = uncompressBytesFromBase64(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  if (!out.text) out.failure = PatchFailure::kNotEncoded;
+  return out;
+}
+
+PatchFailure failureOf(ProgramCodingStatus status) {
+  switch (status) {
+    case ProgramCodingStatus::kLoaded:
+      return PatchFailure::kNone;
+    case ProgramCodingStatus::kNoInstrument:
+      return PatchFailure::kNoInstrument;
+    case ProgramCodingStatus::kUnreadable:
+      break;
+  }
+  return PatchFailure::kNotAProgram;
+}
+
+QString patchFailureMessage(PatchFailure failure, const QString& what, const QString& detail) {
+  const QString subject =
+      what.isEmpty() ? QStringLiteral("The sound link") : QStringLiteral("\u201C%1\u201D").arg(what);
+  QString why;
+  switch (failure) {
+    case PatchFailure::kNone:
+      return {};
+    case PatchFailure::kUnreadable:
+      why = QStringLiteral("could not be read (%1).").arg(detail);
+      break;
+    case PatchFailure::kTooLarge:
+      why = QStringLiteral("is far too large to be a FenzSynth sound.");
+      break;
+    case PatchFailure::kNotEncoded:
+      why = QStringLiteral("does not hold a FenzSynth sound, or it is damaged.");
+      break;
+    case PatchFailure::kNotAProgram:
+      why = QStringLiteral("holds a sound that FenzSynth cannot read.");
+      break;
+    case PatchFailure::kNoInstrument:
+      why = QStringLiteral("cannot be loaded: there is no synthesizer to load it into.");
+      break;
+  }
+  return QStringLiteral("%1 %2 The sound is unchanged.").arg(subject, why);
+}
+
+}  // namespace fenz
