@@ -115,21 +115,13 @@ void FenzButton::drawRect(const QRectF&) {
   knobShaddow_.draw(*p, bounds());
   valueBack_.draw(*p, bounds());
   drawTitle(bounds());
-}
-
-void FenzButton::paintEvent(QPaintEvent* e) {
-  FenzControl::paintEvent(e);
-  if (!title()) return;
-  // The index and the value text lie above whatever drawRect drew.
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  // The index turned about the centre, and the value text above it.
   const QPointF c = bounds().center();
-  p.save();
-  p.translate(c);
-  p.rotate(displayAngle_ * 180.0 / knob::kPi);
-  p.translate(-c);
-  knob_.draw(p, bounds());
-  p.restore();
-  valLayer_.draw(p, bounds());
+  p->save();
+  p->translate(c);
+  p->rotate(displayAngle_ * 180.0 / knob::kPi);
+  p->translate(-c);
+  knob_.draw(*p, bounds());
+  p->restore();
+  valLayer_.draw(*p, bounds());
 }

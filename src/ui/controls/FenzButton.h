@@ -53,7 +53,6 @@ class FenzButton : public FenzControl {
 
  protected:
   void drawRect(const QRectF& rect) override;
-  void paintEvent(QPaintEvent* e) override;
 
  private:
   void report();
