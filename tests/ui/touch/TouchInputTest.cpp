@@ -3,6 +3,7 @@
 #include <QPointingDevice>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "ui/support/FakeUiClock.h"
@@ -83,7 +84,8 @@ TEST(TouchInput, OtherButtonsAndMovesWithoutAPressAreNotTouches) {
 
 TEST(TouchInput, EachFingerKeepsItsOwnIdentityForItsLife) {
   fenz::test::FakeUiClock clock;
-  QPointingDevice* screen = QTest::createTouchDevice();
+  const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+  QPointingDevice* screen = device.get();
   Recorder r;
   r.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&r));
