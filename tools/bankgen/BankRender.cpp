@@ -16,50 +16,15 @@
 #include <string>
 #include <vector>
 
+#include "ProgramPlayer.h"
 #include "common/FenzLog.h"
 #include "common/FenzText.h"
-#include "engine/core/AudioEngine.h"
-#include "engine/perform/ArpParams.h"
-#include "engine/perform/AudioArpeggiator.h"
-#include "engine/perform/AudioPerformer.h"
-#include "engine/synth/instrument/FZInstrument.h"
-#include "engine/synth/waves/WaveStore.h"
 
 namespace {
 
-constexpr int kBlock = 256;
-constexpr float kRate = 44100.0f;
-
-struct Player {
-  explicit Player(const WaveStore& waves, const AudioBank& bank, int program)
-      : engine(kRate, 2, kBlock, 64, 128),
-        synth(128, kRate, 2, kBlock, 64, &clock, &waves, AudioArpeggiatorInitParams),
-        keys(&engine, &synth, 0, 128),
-        transposer(&engine, &synth, 0, 128),
-        arp(&engine, &keys, &transposer) {
-    engine.addInstrument(0, &synth);
-    engine.setMaxVoicesActive(10);
-    synth.autoPlayer = &arp;
-    synth.getBank()->program(program).copyValues(bank.program(program));
-    synth.loadProgramFromBank(program);
-  }
-  void render(double seconds) {
-    const long blocks = static_cast<long>(seconds * kRate / kBlock + 0.5);
-    short out[2 * kBlock];
-    for (long b = 0; b < blocks; ++b) {
-      engine.calc(out, kBlock, nullptr, 10);
-      pcm.insert(pcm.end(), out, out + 2 * kBlock);
-    }
-  }
-  long long now() const { return engine.getTime(); }
-
-  AudioTime clock;
-  AudioEngine engine;
-  FZInstrument synth;
-  AudioPerformer keys, transposer;
-  AudioArpeggiator arp;
-  std::vector<short> pcm;
-};
+using fenz::ProgramPlayer;
+constexpr int kBlock = ProgramPlayer::kBlock;
+constexpr float kRate = ProgramPlayer::kRate;
 
 struct Stats {
   double peak = 0.0, rms = 0.0, zeroCrossHz = 0.0;
@@ -166,25 +131,25 @@ int main(int argc, char** argv) {
   for (const auto& [first, last] : ranges)
     for (int p = first; p <= last && p < FZInstrument::kNumPrograms; ++p) {
       // A held four-note chord for 2.5 s, then its release.
-      Player chord(waves, *bankHolder.getBank(), p);
+      ProgramPlayer chord(waves, *bankHolder.getBank(), p);
       const short notes[4] = {static_cast<short>(base), static_cast<short>(base + 7), static_cast<short>(base + 12),
                               static_cast<short>(base + 16)};
-      for (short k : notes) chord.keys.keyOn(chord.now(), k, 0.8f);
+      for (short k : notes) chord.keyOn(k, 0.8f);
       chord.render(2.5);
       const size_t releaseAt = chord.pcm.size() / 2;
-      for (short k : notes) chord.keys.keyOff(chord.now(), k);
+      for (short k : notes) chord.keyOff(k);
       chord.render(6.0);
       const Stats held = statsOf(chord.pcm, 0, releaseAt);
       const double ring = ringSeconds(chord.pcm, releaseAt);
 
       // A phrase of eighths at 120 BPM, the last note held.
-      Player phrase(waves, *bankHolder.getBank(), p);
+      ProgramPlayer phrase(waves, *bankHolder.getBank(), p);
       const int melody[] = {0, 2, 4, 7, 9, 7, 4, 2, 0, 4, 7, 12};
       for (int k = 0; k < 12; ++k) {
         const short key = static_cast<short>(base + 12 + melody[k]);
-        phrase.keys.keyOn(phrase.now(), key, k % 4 == 0 ? 0.9f : 0.7f);
+        phrase.keyOn(key, k % 4 == 0 ? 0.9f : 0.7f);
         phrase.render(k == 11 ? 1.0 : 0.2);
-        phrase.keys.keyOff(phrase.now(), key);
+        phrase.keyOff(key);
         if (k < 11) phrase.render(0.05);
       }
       phrase.render(2.0);

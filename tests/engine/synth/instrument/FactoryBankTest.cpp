@@ -1,5 +1,5 @@
 // The generated factory bank "DefaultBank0": it loads whole, its seven banks are what the patch
-// browser expects, and every sound plays: a held chord renders finite, audible audio without
+// browser expects, its arpeggiator switches hold exact steps, and every sound plays: a held chord renders finite, audible audio without
 // driving the master chain past its soft clip, and no two sounds of the Factory bank are alike.
 
 #include <gtest/gtest.h>
@@ -110,6 +110,18 @@ TEST(FactoryBank, UserBanksStartAsCopiesAndBankSixArpeggiates) {
   for (int i = 0; i < FZInstrument::kNumPrograms; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(arpSwitchIsOn(program(i).group(2).param(kArpOn).value), i / n == 6);
+  }
+}
+
+TEST(FactoryBank, ArpeggiatorSwitchesHoldExactSteps) {
+  // A switch stored between its steps reads differently at different thresholds; the factory
+  // sounds hold exact steps, so every reading of them agrees.
+  for (int i = 0; i < FZInstrument::kNumPrograms; ++i) {
+    SCOPED_TRACE(testing::Message() << i << " " << program(i).getName());
+    const float on = program(i).group(2).param(kArpOn).value;
+    const float transpose = program(i).group(2).param(kArpTranspose).value;
+    EXPECT_TRUE(on == 0.0f || on == 1.0f) << on;
+    EXPECT_TRUE(transpose == 0.0f || transpose == 0.5f || transpose == 1.0f) << transpose;
   }
 }
 
