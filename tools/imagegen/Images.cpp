@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "imagegen/Artwork.h"
+#include "imagegen/MainArtwork.h"
 #include "ui/DeviceFamily.h"
 #include "ui/views/PrepareGeometry.h"
 
@@ -31,6 +32,20 @@ const std::vector<ImageSpec>& imageTable() {
       {"Default-Landscape~phone", familySize(DeviceFamily::kPhone),
        [](QPainter& p, QSizeF s) { drawStartup(p, s, fenz::ui::prepareBarFrame(DeviceFamily::kPhone)); }},
       {"credits", {440, 240}, drawCredits},
+      // The main screen: the phone's backgrounds by screen, the tablet's and its panel's, the menu.
+      {"back_perf", {480, 320}, [](QPainter& p, QSizeF s) { drawPhoneBackground(p, s, PhoneBackground::kPerform); }},
+      {"back_digi_perf",
+       {480, 320},
+       [](QPainter& p, QSizeF s) { drawPhoneBackground(p, s, PhoneBackground::kDigiPerform); }},
+      {"back_xy", {480, 320}, [](QPainter& p, QSizeF s) { drawPhoneBackground(p, s, PhoneBackground::kXY); }},
+      {"back_digi", {480, 320}, [](QPainter& p, QSizeF s) { drawPhoneBackground(p, s, PhoneBackground::kDigi); }},
+      {"back_media", {480, 320}, [](QPainter& p, QSizeF s) { drawPhoneBackground(p, s, PhoneBackground::kMedia); }},
+      {"back_main-iPad", familySize(DeviceFamily::kTablet), drawTabletMain},
+      {"back_digi-iPad", {496, 200}, [](QPainter& p, QSizeF s) { drawTabletPanel(p, s, false); }},
+      {"back_media-iPad", {496, 200}, [](QPainter& p, QSizeF s) { drawTabletPanel(p, s, true); }},
+      {"menu_button_on", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, true); }},
+      {"menu_button_off", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, false); }},
+      {"fenzsynth-icon", {256, 256}, drawIcon},
   };
   return table;
 }

@@ -1,5 +1,7 @@
 #include "app/device/Preparation.h"
 
+#include <chrono>
+
 #include "app/device/MainSettings.h"
 #include "common/FenzLog.h"
 #include "common/FenzText.h"
@@ -27,13 +29,22 @@ void ensureOrLog(const std::string& path, mode_t mode, const char* what) {
 
 }  // namespace
 
-Prepared prepare(const PrepareEnvironment& env, PrepareSteps& steps, const PrepareProgress& progress) {
+void prepare(const PrepareEnvironment& env, PrepareSteps& steps, const PrepareProgress& progress, Prepared& out) {
   const Settings& s = *env.settings;
   auto report = [&progress](float value) {
     if (progress) postToMainThread([progress, value] { progress(value); });
   };
   auto onMain = [](const std::function<void()>& step) { runOnMainThreadAndWait(step); };
-  Prepared out;
+  out = Prepared{};
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  Clock::time_point mark = start;
+  auto lap = [&mark] {
+    const Clock::time_point now = Clock::now();
+    const double s = std::chrono::duration<double>(now - mark).count();
+    mark = now;
+    return s;
+  };
 
   FenzLog("MainViewController::prepare START");
   FenzLog("%s Version %s", kProgramName, kProgramVersion);
@@ -54,16 +65,19 @@ Prepared prepare(const PrepareEnvironment& env, PrepareSteps& steps, const Prepa
   out.deviceClass = dc;
   if (env.setLoopWorkCycles) env.setLoopWorkCycles(dc.loopWorkCycles);
 
+  lap();
   AudioManagerOptions managerOptions;
   managerOptions.resourceDir = env.resourceDir;
   AudioManager& manager =
       AudioManager::create(tapeSecondsFor(out.memSize), kEngineVoices, dc.eventRaster, dc.loadControl, managerOptions);
   out.audioManager = &manager;
+  out.engineSeconds = lap();
 
   AudioRackOptions rackOptions;
   rackOptions.resourceDir = env.resourceDir;
   AudioRack& rack = AudioRack::create(manager, rackOptions);
   out.rack = &rack;
+  out.wavesSeconds = lap();
   if (!rack.waveLoadErrors().empty()) FenzLog("%s", FenzPrintable(rack.waveLoadErrors()).c_str());
   rack.setCountPerformer(3);
   rack.setMaxVoicesActive(dc.maxVoicesActive);
@@ -87,8 +101,10 @@ Prepared prepare(const PrepareEnvironment& env, PrepareSteps& steps, const Prepa
   report(0.5f);
 
   rack.initSequencerWithPerformerIdx(kSequencerPerformer);
+  lap();
   rack.loadDefaultBank(0, env.folders.privateDir);
   rack.selectProgram(initialProgram(s, 0), 0);
+  out.bankSeconds = lap();
 
   onMain([&] { steps.prepareGeometry(); });
   onMain([&] { steps.setExpressionParam(kExpressionParam, 0); });
@@ -115,8 +131,8 @@ Prepared prepare(const PrepareEnvironment& env, PrepareSteps& steps, const Prepa
   // The release limit follows the device from the first sound on, not only after the first
   // change of program.
   rack.setMaxVoicesInRelease(voicesInReleaseFor(out.cpuSpeed));
+  out.totalSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   FenzLog("MainViewController::prepare END");
-  return out;
 }
 
 }  // namespace fenz

@@ -75,10 +75,19 @@ struct Prepared {
   AudioManager* audioManager = nullptr;
   AudioRack* rack = nullptr;
   bool audioStarted = false;
+  // How long the slow steps took, in seconds: the engine and its voices, the rack with the wave
+  // tables, the default bank, and the whole preparation.
+  double engineSeconds = 0, wavesSeconds = 0, bankSeconds = 0, totalSeconds = 0;
 };
 
-// The whole preparation. The audio manager and the rack must not exist yet.
-Prepared prepare(const PrepareEnvironment& env, PrepareSteps& steps, const PrepareProgress& progress);
+// The whole preparation, filling out as it goes (the interface steps may read what is found
+// before them). The audio manager and the rack must not exist yet.
+void prepare(const PrepareEnvironment& env, PrepareSteps& steps, const PrepareProgress& progress, Prepared& out);
+inline Prepared prepare(const PrepareEnvironment& env, PrepareSteps& steps, const PrepareProgress& progress) {
+  Prepared out;
+  prepare(env, steps, progress, out);
+  return out;
+}
 
 // The program's name and version as the log's second line gives them.
 inline constexpr const char kProgramName[] = "Zive Rozor OREV";

@@ -1,4 +1,4 @@
-#include "app/main/MenuTable.h"
+#include "app/screens/MenuTable.h"
 
 namespace fenz {
 

@@ -1,4 +1,4 @@
-#include "app/main/ScreenTable.h"
+#include "app/screens/ScreenTable.h"
 
 namespace fenz {
 

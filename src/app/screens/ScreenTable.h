@@ -5,7 +5,7 @@
 // and the rest show in the right-hand panel; on the phone one screen at a time stands above the
 // keyboard.
 
-#include "app/main/MenuTable.h"
+#include "app/screens/MenuTable.h"
 #include "ui/DeviceFamily.h"
 
 namespace fenz {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/main/MenuTable.h"
+#include "app/screens/MenuTable.h"
 
 namespace {
 

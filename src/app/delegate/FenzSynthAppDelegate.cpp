@@ -1,0 +1,497 @@
+#include "app/delegate/FenzSynthAppDelegate.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QThread>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+
+#include "app/delegate/AccessoryControls.h"
+#include "app/delegate/DiagnosticsReport.h"
+#include "app/delegate/ProgramChange.h"
+#include "app/device/DeviceClass.h"
+#include "app/device/MainDefaults.h"
+#include "app/main/GuiLog.h"
+#include "app/main/MainKeyboard.h"
+#include "app/main/MainViewController.h"
+#include "app/url/MediaImport.h"
+#include "app/url/PatchFile.h"
+#include "app/url/PatchUrl.h"
+#include "app/url/UrlRoute.h"
+#include "common/FenzLog.h"
+#include "common/FenzText.h"
+#include "common/MainThread.h"
+#include "host/audio/AudioManager.h"
+#include "host/rack/AudioRack.h"
+#include "platform/folders/EnsureFolder.h"
+#include "platform/settings/Settings.h"
+#include "ui/DeviceFamily.h"
+#include "ui/kvz/KVZOpenURL.h"
+#include "ui/kvz/KVZViewTree.h"
+#include "ui/views/LoadView.h"
+#include "ui/views/PrepareView.h"
+
+namespace {
+
+constexpr int kPrepareTimerMs = 50;
+constexpr int kWheelsTimerMs = 40;
+constexpr int kSavePollMs = 1000;
+constexpr char kAlertTitle[] = "FenzSynth";
+
+std::string printable(const QString& s) {
+  return FenzPrintable(s.toStdString());
+}
+
+bool onMainThread() {
+  return !QCoreApplication::instance() || QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+}  // namespace
+
+FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
+    : QObject(parent), options_(std::move(options)), rotation_(fenz::ui::deviceFamily()) {
+  alerts_ = options_.alerts;
+  prepareTimer_.setInterval(kPrepareTimerMs);
+  connect(&prepareTimer_, &QTimer::timeout, this, &FenzSynthAppDelegate::updatePrepare);
+  diagnosticsTimer_.setInterval(fenz::kDiagnosticsIntervalMs);
+  connect(&diagnosticsTimer_, &QTimer::timeout, this, [this] {
+    if (AudioManager* m = mainViewController_ ? mainViewController_->audioManager() : nullptr)
+      fenz::logEngineDiagnostics(*m->getEngine(), *mainViewController_->rack());
+  });
+  wheelsTimer_.setInterval(kWheelsTimerMs);
+  connect(&wheelsTimer_, &QTimer::timeout, this, [this] {
+    if (!mainViewController_ || !fenz::takeWheelsChanged(mainViewController_->loopWorkState())) return;
+    BaseViewController* shown = fenz::ui::isTablet() ? mainViewController_->screen(fenz::ScreenSlot::kXY)
+                                                     : mainViewController_->lastViewController();
+    if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(shown)) wheels->updateWheels();
+  });
+  KVZApplicationDelegate::setShared(this);
+}
+
+FenzSynthAppDelegate::~FenzSynthAppDelegate() {
+  if (prepareThread_.joinable()) prepareThread_.join();
+  KVZApplicationDelegate::setShared(nullptr);
+  delete mainViewController_;
+  delete window_.data();
+}
+
+PrepareView* FenzSynthAppDelegate::prepareView() const {
+  return prepareView_.data();
+}
+
+// ---------------------------------------------------------------- launch
+
+bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
+  // There is no older folder layout on Linux: the folders are the XDG ones from the first version.
+  (void)fenz::ensureFolder(options_.folders.privateDir, fenz::kPrivateFolderMode);
+  (void)fenz::ensureFolder(options_.folders.logDir, fenz::kPrivateFolderMode);
+  FenzLogStart(options_.folders.logDir.c_str());
+  FenzLog("FenzSynthAppDelegate:didFinishLaunchingWithOptions");
+  openUrl_ = launchUrl;
+
+  const fenz::ui::FamilySize size = fenz::ui::familyWindowSize(fenz::ui::deviceFamily());
+  auto* window = new QWidget;
+  window_ = window;
+  window->setWindowTitle(QStringLiteral("FenzSynth"));
+  window->setObjectName(QStringLiteral("FenzSynthWindow"));
+  window->setFixedSize(size.width, size.height);
+  window->setAttribute(Qt::WA_OpaquePaintEvent);
+  window->installEventFilter(this);
+
+  mainViewController_ = new MainViewController;
+  fenz::PrepareEnvironment env;
+  env.readers = options_.readers;
+  env.settings = options_.settings;
+  env.folders = options_.folders;
+  env.resourceDir = options_.resourceDir;
+  env.output = options_.output;
+  env.makeOutput = options_.makeOutput;
+  mainViewController_->setPrepareEnvironment(std::move(env));
+  mainViewController_->view();
+  if (options_.makeKeyboards) {
+    auto [perf, trans] = options_.makeKeyboards(*mainViewController_);
+    mainViewController_->setKeyboards(perf, trans);
+  }
+
+  prepareView_ = new PrepareView(window);
+  prepareView_->setGeometry(0, 0, size.width, size.height);
+  loadView_ = new LoadView(window);
+  loadView_->setGeometry(size.width - 12, 0, 12, 40);
+  loadView_->hide();
+  window->show();
+  windowShownAt_ = std::chrono::steady_clock::now();
+
+  if (!alerts_) {
+    ownAlerts_ = std::make_unique<fenz::MessageBoxAlerts>(window);
+    alerts_ = ownAlerts_.get();
+  }
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive) {
+      applicationDidBecomeActive();
+    } else if (state == Qt::ApplicationInactive) {
+      applicationWillResignActive();
+    }
+  });
+
+  prepareThread_ = std::thread([this] { prepareInThread(); });
+  prepareTimer_.start();
+  return true;
+}
+
+void FenzSynthAppDelegate::prepareInThread() {
+  PrepareView* progress = prepareView_.data();
+  if (progress) progress->setProgress(0.0f);
+  mainViewController_->prepare(progress);
+  if (progress) progress->setProgress(0.9f);
+  // Every effect of preparation happens before the mark the main thread reads.
+  prepared_.store(true, std::memory_order_release);
+}
+
+void FenzSynthAppDelegate::updatePrepare() {
+  if (prepareView_) prepareView_->update();
+  if (!prepared_.load(std::memory_order_acquire)) return;
+  prepareTimer_.stop();
+  if (prepareThread_.joinable()) prepareThread_.join();
+  if (prepareView_) prepareView_->setProgress(1.0f);
+  MainViewController& main = *mainViewController_;
+  KVZAddSubview(window_, main.view());
+  main.view()->move(0, 0);
+
+  // The stored program's selection sets the release limit, an arpeggiator program's keyboards and
+  // the sounds screen's mark; a launch URL then works on that sound.
+  main.selectProgram(main.currentPrgIdx(), main.currentInstrument());
+  running_ = true;
+  const QUrl url = openUrl_;
+  openUrl_ = QUrl();
+  if (url.isEmpty() || !openURL(url)) main.showMainView();
+
+  if (loadView_) KVZRemoveFromSuperview(loadView_);
+  // The main screen shows at once: the start-up picture goes without a pause.
+  if (prepareView_) {
+    KVZRemoveFromSuperview(prepareView_);
+    prepareView_->deleteLater();
+  }
+  if (loadView_) loadView_->startMonitoring();
+
+  if (options_.startMidi) options_.startMidi(*this);
+  if (AudioRack* rack = main.rack()) rack->initMidi();
+
+  diagnosticsTimer_.start();
+  wheelsTimer_.start();
+  logStartupTimes();
+  emit mainScreenShown();
+}
+
+void FenzSynthAppDelegate::logStartupTimes() {
+  using std::chrono::duration;
+  const auto now = std::chrono::steady_clock::now();
+  const auto& p = mainViewController_->prepared();
+  FenzLog("Start-up: window %.0f ms, engine %.0f ms, wave tables %.0f ms, bank %.0f ms, main screen %.0f ms",
+          duration<double, std::milli>(windowShownAt_ - options_.processStart).count(), p.engineSeconds * 1e3,
+          p.wavesSeconds * 1e3, p.bankSeconds * 1e3, duration<double, std::milli>(now - options_.processStart).count());
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void FenzSynthAppDelegate::applicationWillResignActive() {
+  FenzLog("FenzSynthAppDelegate:applicationWillResignActive");
+  rotation_.resignActive();
+}
+
+void FenzSynthAppDelegate::applicationDidBecomeActive() {
+  FenzLog("FenzSynthAppDelegate:applicationDidBecomeActive");
+}
+
+void FenzSynthAppDelegate::applicationDidEnterBackground() {
+  // A desktop program goes on running when minimised; what it keeps is saved all the same.
+  saveState();
+}
+
+void FenzSynthAppDelegate::applicationWillTerminate(std::function<void()> done) {
+  if (quitting_) return;
+  quitting_ = true;
+  pollSave(std::move(done));
+}
+
+void FenzSynthAppDelegate::pollSave(std::function<void()> done) {
+  AudioManager* m = mainViewController_ ? mainViewController_->audioManager() : nullptr;
+  if (isPreparing() || (m && m->isInBackgroundSave())) {
+    // Wait on the main loop, which keeps the window answering, until the recording is written
+    // (and preparation, which builds what is saved, has finished).
+    QTimer::singleShot(kSavePollMs, this, [this, done = std::move(done)]() mutable { pollSave(std::move(done)); });
+    return;
+  }
+  saveState();
+  if (done) done();
+}
+
+void FenzSynthAppDelegate::saveState() {
+  if (running_ && mainViewController_) {
+    for (fenz::MainKeyboard* kb : {mainViewController_->keysView(), mainViewController_->dualKeysView()})
+      if (kb) kb->saveVirtualPositionToDefaults();
+  }
+  if (options_.settings && !options_.settings->synchronize()) FenzLog("Cannot write the settings file");
+}
+
+void FenzSynthAppDelegate::applicationDidReceiveMemoryWarning() {
+  FenzLog("applicationDidReceiveMemoryWarning!");
+}
+
+bool FenzSynthAppDelegate::shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const {
+  return rotation_.shouldAutorotate(orientation);
+}
+
+void FenzSynthAppDelegate::receivedRotate(int deviceOrientation) {
+  if (fenz::ui::isPhone()) return;
+  FenzLog("FenzSynthAppDelegate::receivedRotate: %d", deviceOrientation);
+  const fenz::Rotation::Turn t = rotation_.receivedRotate(deviceOrientation);
+  if (t.setMainTransform && mainViewController_) mainViewController_->setTransformRight(t.right);
+}
+
+bool FenzSynthAppDelegate::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_.data()) {
+    if (event->type() == QEvent::Close) {
+      event->ignore();
+      applicationWillTerminate([] { QCoreApplication::quit(); });
+      return true;
+    }
+    if (event->type() == QEvent::WindowStateChange && window_->isMinimized()) applicationDidEnterBackground();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- URLs and files
+
+bool FenzSynthAppDelegate::handleOpenURL(const QUrl& url) {
+  if (isPreparing() || !running_) {
+    FenzLog("openURL %s declined: still starting", printable(url.toString(QUrl::FullyEncoded)).c_str());
+    return false;
+  }
+  return openURL(url);
+}
+
+bool FenzSynthAppDelegate::openURL(const QUrl& url) {
+  FenzLog("openURL %s", printable(url.toString(QUrl::FullyEncoded)).c_str());
+  MainViewController& main = *mainViewController_;
+  const fenz::UrlRoute route = fenz::routeUrl(url);
+  switch (route.action) {
+    case fenz::UrlAction::kLoadPatchFile:
+      loadPatchFromPath(route.path);
+      main.showMainView();
+      return true;
+    case fenz::UrlAction::kImportMedia: {
+      const fenz::MediaImportResult r =
+          fenz::importIntoMediaFolder(route.path, QString::fromStdString(options_.folders.mediaDir));
+      if (!r.ok) {
+        FenzLog("Error importing media file: %s", printable(r.error).c_str());
+        showAlert(QStringLiteral("Cannot import a file"),
+                  QStringLiteral("\u201C%1\u201D could not be copied into the media folder: %2.")
+                      .arg(QFileInfo(route.path).fileName(), r.error));
+        return true;
+      }
+      if (fenz::ui::isTablet()) main.showMainView();
+      main.showMediaView(this);
+      main.selectName(QFileInfo(r.copyPath).fileName());
+      return true;
+    }
+    case fenz::UrlAction::kLoginRedirect:
+      if (fenz::SharingServiceClient* client = sharingServiceClient()) client->handleRedirect(url);
+      return false;
+    case fenz::UrlAction::kRefuse:
+      return false;
+    case fenz::UrlAction::kCopyPasteReturn:
+      if (fenz::ui::isTablet()) main.showMainView();
+      main.showMediaView(this);
+      main.importSonomaPasteboard();
+      return true;
+    case fenz::UrlAction::kPatchUrl:
+      return loadPatchFromURL(url);
+  }
+  return false;
+}
+
+void FenzSynthAppDelegate::afterPatchLoad() {
+  MainViewController& main = *mainViewController_;
+  main.releaseHold();
+  main.updateKeyboards();
+  main.loadKeyMapFromLastEdits();
+  main.adjustEngineToHardwareAndParams();
+}
+
+bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url) {
+  MainViewController& main = *mainViewController_;
+  const std::string text = url.toString(QUrl::FullyEncoded).toStdString();
+  const std::optional<fenz::PatchUrl> patch = fenz::parsePatchUrl(text);
+  fenz::PatchFailure failure = fenz::PatchFailure::kNotEncoded;
+  if (patch && main.rack())
+    failure = fenz::failureOf(main.rack()->setProgramCoding(patch->programText, main.currentInstrument()));
+  afterPatchLoad();
+  if (failure != fenz::PatchFailure::kNone) {
+    showAlert(QStringLiteral("Cannot load the sound"), fenz::patchFailureMessage(failure, QString()));
+    return false;
+  }
+  const QString name = QString::fromStdString(patch->name);
+  if (fenz::ui::isTablet()) {
+    main.showMainView();
+    main.showSaveView(this);
+  } else {
+    main.showEditView(this);
+  }
+  main.saveName(name);
+  return true;
+}
+
+void FenzSynthAppDelegate::loadPatchFromPath(const QString& path) {
+  MainViewController& main = *mainViewController_;
+  const fenz::PatchText patch = fenz::readPatchFile(path);
+  fenz::PatchFailure failure = patch.failure;
+  if (patch.text && main.rack())
+    failure = fenz::failureOf(main.rack()->setProgramCoding(*patch.text, main.currentInstrument()));
+  if (failure != fenz::PatchFailure::kNone) {
+    FenzLog("Cannot load the patch file %s", printable(path).c_str());
+    showAlert(QStringLiteral("Cannot load the sound"),
+              fenz::patchFailureMessage(failure, QFileInfo(path).fileName(), patch.detail));
+    return;
+  }
+  afterPatchLoad();
+}
+
+void FenzSynthAppDelegate::showAlert(const QString& title, const QString& message) {
+  if (alerts_) alerts_->show({title.isEmpty() ? QString::fromLatin1(kAlertTitle) : title, message, {}, nullptr});
+}
+
+void FenzSynthAppDelegate::guiLog(const QString& text) {
+  FenzGuiLog("%s", text.toUtf8().constData());
+}
+
+// ---------------------------------------------------------------- MIDI
+
+void FenzSynthAppDelegate::keyOn(int64_t time, uint16_t key, float velocity, int performer) {
+  if (fenz::NoteRouter* r = mainViewController_->noteRouter()) r->keyOn(time, key, velocity, performer);
+}
+
+void FenzSynthAppDelegate::keyOff(int64_t time, uint16_t key, int performer) {
+  if (fenz::NoteRouter* r = mainViewController_->noteRouter()) r->keyOff(time, key, performer);
+}
+
+void FenzSynthAppDelegate::didProgramChange(int program, int instrument) {
+  const int number = fenz::encodeProgramChange(program, instrument);
+  fenz::postToMainThread([this, number] { selectProgramForTimbre(number); });
+}
+
+void FenzSynthAppDelegate::selectProgramForTimbre(int number) {
+  const std::optional<fenz::ProgramChoice> c = fenz::decodeProgramChange(number);
+  if (!c) {
+    FenzLog("Program change %d refused: no such program", number);
+    return;
+  }
+  mainViewController_->setCurrentPrgIdx(c->program);
+  mainViewController_->selectProgram(c->program, c->instrument);
+}
+
+bool FenzSynthAppDelegate::wantsController(int controller, int value, bool fromAkai, int instrument) {
+  if (!fromAkai || instrument != mainViewController_->currentInstrument()) return false;
+  const std::optional<fenz::AccessoryAction> action = fenz::accessoryActionFor(controller, fenz::ui::deviceFamily());
+  if (!action) return false;
+  if (value < 1) return true;
+  const int a = static_cast<int>(*action);
+  if (onMainThread()) {
+    runAccessoryAction(a);
+  } else {
+    fenz::postToMainThread([this, a] { runAccessoryAction(a); });
+  }
+  return true;
+}
+
+void FenzSynthAppDelegate::runAccessoryAction(int a) {
+  MainViewController& main = *mainViewController_;
+  auto stepProgram = [&main](int delta) {
+    const int p = fenz::steppedProgram(main.currentPrgIdx(), delta);
+    main.setCurrentPrgIdx(p);
+    main.selectProgram(p, main.currentInstrument());
+  };
+  switch (static_cast<fenz::AccessoryAction>(a)) {
+    case fenz::AccessoryAction::kShowPerform:
+      main.showPerformView(this);
+      break;
+    case fenz::AccessoryAction::kShowAmp:
+      main.showAmp(this);
+      break;
+    case fenz::AccessoryAction::kTapeRecord:
+      main.showTapeView(this);
+      main.tapeRecord(this);
+      break;
+    case fenz::AccessoryAction::kTapePlay:
+      main.showTapeView(this);
+      main.tapePlay(this);
+      break;
+    case fenz::AccessoryAction::kShowEdit:
+      main.showEditView(this);
+      break;
+    case fenz::AccessoryAction::kShowFilter:
+      main.showFilter(this);
+      break;
+    case fenz::AccessoryAction::kNextProgram:
+      stepProgram(1);
+      break;
+    case fenz::AccessoryAction::kPreviousProgram:
+      stepProgram(-1);
+      break;
+  }
+}
+
+bool FenzSynthAppDelegate::doesUseVelocityForHandler(int instrument) const {
+  if (instrument != mainViewController_->currentInstrument()) return true;
+  return mainViewController_->playingKeyboardUsesVelocity();
+}
+
+int FenzSynthAppDelegate::getPerformerIdxForHandler(int instrument) const {
+  return mainViewController_->getPerformerIdxForTimbre(instrument);
+}
+
+bool FenzSynthAppDelegate::mayConnectDestination(bool fromLine6) const {
+  return !fromLine6 || mainViewController_->cpuSpeed() >= fenz::kFastDeviceMHz;
+}
+
+// ---------------------------------------------------------------- the sound-sharing service
+
+fenz::SharingServiceClient* FenzSynthAppDelegate::sharingServiceClient() {
+  if (!sharingClient_) {
+    if (!fenz::sharingClientFactory()) {
+      FenzLog("sharingServiceClient: the sound-sharing service is not part of this build yet");
+      return nullptr;
+    }
+    sharingClient_ = fenz::sharingClientFactory()(*this);
+  }
+  return sharingClient_.get();
+}
+
+void FenzSynthAppDelegate::authorizationPageReady(const QUrl& page) {
+  FenzLog("SoundCloud authorization page ready");
+  authURL_ = page;
+  alerts_->show({QStringLiteral("SoundCloud Authentication"),
+                 QStringLiteral("The application will launch the SoundCloud website to allow you to authorize it."),
+                 {QStringLiteral("Launch")},
+                 [this](int button) {
+                   if (button != -1 && !authURL_.isEmpty()) KVZOpenURL(authURL_);
+                   authURL_ = QUrl();
+                 }});
+}
+
+void FenzSynthAppDelegate::authenticated() {
+  FenzLog("SoundCloud authenticated");
+  mainViewController_->continueAfterSoundCloudLogin();
+}
+
+void FenzSynthAppDelegate::authenticationRemoved() {
+  FenzLog("SoundCloud authentication removed");
+}
+
+void FenzSynthAppDelegate::noAccessToken(const QString& error) {
+  FenzLog("SoundCloud no access token: %s", printable(error).c_str());
+  alerts_->show({QStringLiteral("SoundCloud Failure"), error, {QStringLiteral("Continue")}, nullptr});
+  mainViewController_->continueAfterSoundCloudLogin();
+  mainViewController_->updateMediaController();
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The application's delegate: start-up, the life cycle, every file and URL opened in the program,
+// the login callbacks of the sound-sharing service, and the answers every MIDI input handler asks
+// for.
+//
+// Start-up (didFinishLaunching): the folders and the log, the window with the start-up picture,
+// the main screen's preparation on a thread of its own, and a 0.05 s timer that, once preparation
+// has finished, shows the main screen, replays the URL the program was started with (after the
+// current program's selection), starts MIDI and applies the stored channel. While preparation
+// runs, an open request is answered false and not kept.
+//
+// Life cycle on a desktop: closing the window quits; quitting waits for a WAVE file still being
+// written (polled by a main-loop timer), then saves both keyboards' positions and the settings.
+// The window gaining and losing focus are the become-active and resign-active events; minimising
+// it is entering the background.
+//
+// Threads: everything runs on the main thread except the note, velocity, performer and program
+// questions of the MIDI handlers, which come on their input threads and read only atomics and the
+// rack (the program change is posted to the main thread).
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
+
+#include "app/delegate/Alerts.h"
+#include "app/delegate/Rotation.h"
+#include "app/delegate/SharingService.h"
+#include "app/device/Preparation.h"
+#include "ui/kvz/KVZApplicationDelegate.h"
+
+class LoadView;
+class MainViewController;
+class PrepareView;
+
+namespace fenz {
+class MainKeyboard;
+class Settings;
+}  // namespace fenz
+
+class FenzSynthAppDelegate : public QObject, public KVZApplicationDelegate, public fenz::SharingLoginDelegate {
+  Q_OBJECT
+
+ public:
+  struct Options {
+    fenz::Settings* settings = nullptr;  // with the main screen's table registered; must be set
+    fenz::AppFolders folders;
+    std::string resourceDir;
+    fenz::AudioOutputSettings output;
+    std::function<std::unique_ptr<fenz::AudioOutput>()> makeOutput;  // tests: a manual output
+    fenz::DeviceReaders readers = fenz::systemDeviceReaders();
+    // The two keyboard views of the main screen (their widgets), made once the main screen exists.
+    std::function<std::pair<fenz::MainKeyboard*, fenz::MainKeyboard*>(MainViewController&)> makeKeyboards;
+    // Starts the MIDI handlers with this delegate (after preparation); none: no MIDI.
+    std::function<void(FenzSynthAppDelegate&)> startMidi;
+    // Where the user is told of problems; null: message boxes over the window.
+    fenz::Alerts* alerts = nullptr;
+    // When the process started, for the start-up times in the log.
+    std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+  };
+
+  explicit FenzSynthAppDelegate(Options options, QObject* parent = nullptr);
+  ~FenzSynthAppDelegate() override;
+
+  // ---- life cycle
+  // Starts the program; launchUrl (may be empty) is replayed once the main screen shows.
+  bool didFinishLaunching(const QUrl& launchUrl);
+  void applicationWillResignActive();
+  void applicationDidBecomeActive();
+  void applicationDidEnterBackground();
+  // Waits for a recording being written, saves the keyboards and the settings, then calls done
+  // (QCoreApplication::quit in the program).
+  void applicationWillTerminate(std::function<void()> done);
+  void applicationDidReceiveMemoryWarning();
+  bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const override;
+  void receivedRotate(int deviceOrientation);
+  int orientation() const { return rotation_.orientation(); }
+
+  bool isPreparing() const { return !prepared_.load(std::memory_order_acquire); }
+  bool isRunning() const { return running_; }
+
+  // ---- URLs and files
+  // A request from outside (a second start's hand-off): false while preparation runs.
+  bool handleOpenURL(const QUrl& url);
+  bool openURL(const QUrl& url);
+  bool loadPatchFromURL(const QUrl& url);
+  void loadPatchFromPath(const QString& path);
+
+  // ---- logging: a line to the program log and the on-screen log
+  void guiLog(const QString& text);
+
+  // ---- MIDI (the answers every handler asks for)
+  void keyOn(int64_t time, uint16_t key, float velocity, int performer);
+  void keyOff(int64_t time, uint16_t key, int performer);
+  void didProgramChange(int program, int instrument);
+  void selectProgramForTimbre(int number);
+  // fromAkai: the handler is exactly the Akai accessory's.
+  bool wantsController(int controller, int value, bool fromAkai, int instrument);
+  bool doesUseVelocityForHandler(int instrument) const;
+  int getPerformerIdxForHandler(int instrument) const;
+  bool mayConnectSource() const { return true; }
+  // fromLine6: the handler is exactly the Line 6 interface's, which slow machines do not feed.
+  bool mayConnectDestination(bool fromLine6) const;
+
+  // ---- the sound-sharing service
+  fenz::SharingServiceClient* sharingServiceClient();
+  void authorizationPageReady(const QUrl& page) override;
+  void authenticated() override;
+  void authenticationRemoved() override;
+  void noAccessToken(const QString& error) override;
+
+  // ---- parts
+  QWidget* window() const { return window_; }
+  MainViewController* mainViewController() const { return mainViewController_; }
+  PrepareView* prepareView() const;
+  const std::string& documentsPath() const { return options_.folders.mediaDir; }
+  const std::string& fenzPrivatePath() const { return options_.folders.privateDir; }
+
+ signals:
+  // The main screen is in the window and preparation has ended.
+  void mainScreenShown();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void prepareInThread();
+  void updatePrepare();
+  void showAlert(const QString& title, const QString& message);
+  void runAccessoryAction(int action);
+  void afterPatchLoad();
+  void saveState();
+  void pollSave(std::function<void()> done);
+  void logStartupTimes();
+
+  Options options_;
+  std::unique_ptr<fenz::Alerts> ownAlerts_;
+  fenz::Alerts* alerts_ = nullptr;
+  QPointer<QWidget> window_;
+  MainViewController* mainViewController_ = nullptr;
+  QPointer<PrepareView> prepareView_;
+  QPointer<LoadView> loadView_;
+  std::thread prepareThread_;
+  std::atomic<bool> prepared_{false};
+  bool running_ = false;
+  bool quitting_ = false;
+  QTimer prepareTimer_;
+  QTimer diagnosticsTimer_;
+  QTimer wheelsTimer_;
+  QUrl openUrl_;
+  fenz::Rotation rotation_;
+  std::unique_ptr<fenz::SharingServiceClient> sharingClient_;
+  QUrl authURL_;
+  std::chrono::steady_clock::time_point windowShownAt_;
+};

@@ -1,0 +1,20 @@
+#include "app/delegate/SharingService.h"
+
+namespace fenz {
+
+namespace {
+SharingClientFactory& factory() {
+  static SharingClientFactory f;
+  return f;
+}
+}  // namespace
+
+void setSharingClientFactory(SharingClientFactory f) {
+  factory() = std::move(f);
+}
+
+const SharingClientFactory& sharingClientFactory() {
+  return factory();
+}
+
+}  // namespace fenz

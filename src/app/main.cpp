@@ -1,0 +1,130 @@
+// fenzsynth: the synthesizer's window. "fenzsynth [--phone] [--midi alsa|jack|none] [FILE|URL]".
+//
+// Start-up order: the command line; the hand-off to a copy already running (which then takes
+// FILE|URL and this start ends); the settings with the main screen's table; the device family; the
+// main-thread poster; the application delegate, which starts the log, shows the window and
+// prepares the engine on a thread of its own. The end runs the other way: audio stops, the
+// interface goes, then the rack and the audio manager.
+
+#include <QApplication>
+#include <QDir>
+#include <QUrl>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/delegate/FenzSynthAppDelegate.h"
+#include "app/device/MainDefaults.h"
+#include "app/launch/CommandLine.h"
+#include "app/launch/QuitSignals.h"
+#include "app/launch/SingleInstance.h"
+#include "app/screens/ScreenRegistry.h"
+#include "app/url/UrlRoute.h"
+#include "common/FenzLog.h"
+#include "host/audio/AudioManager.h"
+#include "host/rack/AudioRack.h"
+#include "platform/folders/AppFolders.h"
+#include "platform/folders/Folders.h"
+#include "platform/main_thread/QtMainThreadPoster.h"
+#include "platform/settings/Settings.h"
+#include "ui/DeviceFamilyChoice.h"
+
+namespace {
+
+QString replyText(const QString& reply) {
+  if (reply == QLatin1String(fenz::SingleInstance::kStarting))
+    return QStringLiteral("FenzSynth is still starting; open the file again in a moment");
+  if (reply == QLatin1String(fenz::SingleInstance::kRefused))
+    return QStringLiteral("the running FenzSynth cannot open that");
+  return QStringLiteral("the running FenzSynth answered \"%1\"").arg(reply);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto processStart = std::chrono::steady_clock::now();
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  const fenz::CommandLine cl = fenz::parseCommandLine(args);
+  if (cl.help) {
+    std::fputs(fenz::commandLineUsage().toLocal8Bit().constData(), stdout);
+    return 0;
+  }
+  if (!cl.error.isEmpty()) {
+    std::fprintf(stderr, "fenzsynth: %s\n%s", cl.error.toLocal8Bit().constData(),
+                 fenz::commandLineUsage().toLocal8Bit().constData());
+    return 2;
+  }
+
+  QApplication::setApplicationName(QStringLiteral("FenzSynth"));
+  QApplication::setApplicationDisplayName(QStringLiteral("FenzSynth"));
+  QApplication::setDesktopFileName(QStringLiteral("fenzsynth"));
+  QApplication app(argc, argv);
+
+  const fenz::AppFolders folders = fenz::systemFolders();
+  const QUrl launchUrl = cl.argument.isEmpty() ? QUrl() : fenz::urlFromArgument(cl.argument, QDir::currentPath());
+  const QString serverName = fenz::SingleInstance::serverName(QString::fromStdString(folders.dataDir));
+  if (const auto reply = fenz::SingleInstance::handOff(serverName, launchUrl.toString(QUrl::FullyEncoded))) {
+    if (*reply == QLatin1String(fenz::SingleInstance::kOpened) || *reply == QLatin1String(fenz::SingleInstance::kShown))
+      return 0;
+    std::fprintf(stderr, "fenzsynth: %s\n", replyText(*reply).toLocal8Bit().constData());
+    return 1;
+  }
+
+  const std::optional<std::string> resources = fenz::findResourceDir();
+  if (!resources) {
+    std::fprintf(stderr,
+                 "fenzsynth: no resources (wave_0.bin) beside the program or in share/fenzsynth; "
+                 "build it with cmake --build, or set FENZ_RESOURCE_DIR\n");
+    return 1;
+  }
+
+  fenz::Settings& settings = fenz::Settings::createShared();
+  fenz::registerMainScreenDefaults(settings);
+  fenz::ui::setDeviceFamily(fenz::ui::chooseDeviceFamily(args, &settings));
+  fenz::registerBuiltScreens();
+
+  auto poster = std::make_unique<fenz::QtMainThreadPoster>();
+  fenz::setMainThreadPoster(poster.get());
+
+  FenzSynthAppDelegate::Options options;
+  options.settings = &settings;
+  options.folders = folders;
+  options.resourceDir = *resources;
+  if (const char* api = std::getenv("FENZ_AUDIO_API"); api && *api) options.output.api = api;
+  options.processStart = processStart;
+  auto* delegate = new FenzSynthAppDelegate(std::move(options));
+
+  fenz::SingleInstance server([delegate](const QString& message) {
+    if (message.isEmpty()) {
+      if (QWidget* w = delegate->window()) {
+        w->showNormal();
+        w->raise();
+        w->activateWindow();
+      }
+      return QString::fromLatin1(fenz::SingleInstance::kShown);
+    }
+    if (!delegate->isRunning()) {
+      delegate->handleOpenURL(QUrl(message));  // declined and logged: not kept
+      return QString::fromLatin1(fenz::SingleInstance::kStarting);
+    }
+    return QString::fromLatin1(delegate->handleOpenURL(QUrl(message)) ? fenz::SingleInstance::kOpened
+                                                                      : fenz::SingleInstance::kRefused);
+  });
+  if (!server.listen(serverName)) FenzLog("No hand-off socket: %s", server.errorString().toLocal8Bit().constData());
+  fenz::QuitSignals quitSignals([delegate] { delegate->applicationWillTerminate([] { QCoreApplication::quit(); }); });
+
+  delegate->didFinishLaunching(launchUrl);
+  const int rc = app.exec();
+
+  if (AudioManager* m = AudioManager::sharedManager()) m->stopAudio();
+  delete delegate;
+  AudioRack::destroy();
+  AudioManager::destroy();
+  fenz::setMainThreadPoster(nullptr);
+  poster.reset();
+  FenzLog("FenzSynth ends");
+  FenzLogShutdown();
+  fenz::Settings::destroyShared();
+  return rc;
+}
