@@ -58,6 +58,8 @@ BaseViewController* MainViewController::screenFor(ScreenSlot slot, const char* o
   }
   c->setParent(this);
   c->setMainViewController(this);
+  // A sounds screen made now marks the program already chosen.
+  if (slot == ScreenSlot::kSounds) selectSound(currentPrgIdx_);
   return c;
 }
 

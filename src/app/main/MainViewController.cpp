@@ -41,7 +41,10 @@ class MainViewController::Roles final : public fenz::ui::KeyboardRoles {
   const bool trans_;
 };
 
-MainViewController::MainViewController(QObject* parent) : BaseViewController(parent) {
+MainViewController::MainViewController(QObject* parent)
+    : BaseViewController(parent),
+      perfRoles_(std::make_unique<Roles>(*this, false)),
+      transRoles_(std::make_unique<Roles>(*this, true)) {
   aboutViewController_ = new AboutViewController(this);
   aboutViewController_->setMainViewController(this);
 }
@@ -58,8 +61,6 @@ void MainViewController::setKeyboards(MainKeyboard* perfKeys, MainKeyboard* tran
   // The performer keyboard starts in the playing position, the transposing one as the second.
   keysView_ = perfKeys;
   dualKeysView_ = transKeys;
-  perfRoles_ = std::make_unique<Roles>(*this, false);
-  transRoles_ = std::make_unique<Roles>(*this, true);
 }
 
 void MainViewController::setMidiHooks(std::function<void()> initializeMappings, std::function<bool(int, int)> isKeyOn) {
@@ -71,10 +72,8 @@ fenz::Settings& MainViewController::settings() const {
   return *env_.settings;
 }
 
-fenz::ui::KeyboardRoles* MainViewController::rolesFor(const MainKeyboard* keyboard) {
-  if (keyboard && keyboard == perfKeysView_) return perfRoles_.get();
-  if (keyboard && keyboard == transKeysView_) return transRoles_.get();
-  return nullptr;
+fenz::ui::KeyboardRoles* MainViewController::keyboardRoles(bool transposing) {
+  return transposing ? transRoles_.get() : perfRoles_.get();
 }
 
 // ---------------------------------------------------------------- the view

@@ -94,8 +94,9 @@ class MainViewController : public BaseViewController, public fenz::PrepareSteps,
   int getInstrument() const { return currentInstrument(); }
   int getPerformerIdxForKeyboardView(const fenz::MainKeyboard* keyboard) const;
   bool isTransPerformer(const fenz::MainKeyboard* keyboard) const { return keyboard && keyboard == transKeysView_; }
-  // The roles a keyboard view's model asks for (instrument, performer, transposing).
-  fenz::ui::KeyboardRoles* rolesFor(const fenz::MainKeyboard* keyboard);
+  // What the performer keyboard's model (transposing false) or the transposing keyboard's asks
+  // for: the instrument, its performer and its role. Available before setKeyboards.
+  fenz::ui::KeyboardRoles* keyboardRoles(bool transposing);
   fenz::MainKeyboard* keysView() const { return keysView_; }
   fenz::MainKeyboard* dualKeysView() const { return dualKeysView_; }
   fenz::MainKeyboard* perfKeysView() const { return perfKeysView_; }

@@ -95,7 +95,7 @@ TEST(MainScreen, ThePhonesSwitchTable) {
        MenuRole::kSound,
        80,
        "back_digi.png",
-       {"sounds.updateController"}},
+       {"sounds.selectSound 0", "sounds.updateController"}},  // made now, it marks the program
       {&MainViewController::showSettingsView,
        "settings",
        MenuRole::kSettings,

@@ -141,8 +141,8 @@ class AppHarness {
       trans =
           std::make_unique<FakeKeyboard>(ui::KeyboardKind::kDual, nullptr,
                                          phone ? QRect(0, 40, 480, 124) : QRect(0, 268, 1024, 250), &install.settings);
-      perf->setRoles(main.rolesFor(perf.get()));
-      trans->setRoles(main.rolesFor(trans.get()));
+      perf->setRoles(main.keyboardRoles(false));
+      trans->setRoles(main.keyboardRoles(true));
       return std::make_pair<MainKeyboard*, MainKeyboard*>(perf.get(), trans.get());
     };
   }

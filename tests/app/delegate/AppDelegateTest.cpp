@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+#include "app/delegate/SharingService.h"
+#include "app/support/AppHarness.h"
+#include "common/PatchCodec.h"
+#include "engine/core/AudioEngine.h"
+#include "engine/perform/ArpParams.h"
+
+namespace {
+
+using namespace fenz;
+using fenz::test::AppHarness;
+using fenz::test::CallLog;
+using ui::DeviceFamily;
+
+constexpr int kCutoff = 15;
+
+bool has(const CallLog& calls, const std::string& call) {
+  return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+// The program text of stored program n with its filter cutoff set to v.
+std::string programWithCutoff(AudioRack& rack, int n, float v) {
+  rack.selectProgram(n, 0);
+  rack.setParamIdx(kCutoff, 0, v, 0);
+  std::string text = rack.getCodingInstrument(0);
+  rack.selectProgram(0, 0);
+  return text;
+}
+
+std::string coded(const std::string& text) {
+  return *compressStrToBase64(text.c_str());
+}
+
+std::string escaped(const std::string& text) {
+  const std::string c = coded(text);
+  return QByteArray(c.data(), static_cast<qsizetype>(c.size())).toPercentEncoding().toStdString();
+}
+
+class RecordingSharingClient final : public SharingServiceClient {
+ public:
+  explicit RecordingSharingClient(std::vector<std::string>& log) : log_(log) {}
+  void handleRedirect(const QUrl& url) override { log_.push_back(url.toString().toStdString()); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class AppDelegate : public testing::TestWithParam<DeviceFamily> {
+ protected:
+  AppDelegate() : app(GetParam()) {
+    app.registerAllScreens();
+    setSharingClientFactory(
+        [this](SharingLoginDelegate&) { return std::make_unique<RecordingSharingClient>(redirects); });
+    EXPECT_TRUE(app.start());
+    app.takeCalls();
+  }
+  ~AppDelegate() override { setSharingClientFactory(nullptr); }
+  FenzSynthAppDelegate& delegate() { return *app.delegate; }
+  MainViewController& main() { return app.main(); }
+  AudioRack& rack() { return app.rack(); }
+  std::string file(const std::string& name, const std::string& bytes) {
+    const std::string path = app.install.root.file(name);
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  QUrl fileUrl(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+  bool tablet() const { return GetParam() == DeviceFamily::kTablet; }
+
+  AppHarness app;
+  std::vector<std::string> redirects;
+};
+
+TEST_P(AppDelegate, APatchFileReplacesTheSoundAndADamagedOneChangesNothing) {
+  const std::string text = programWithCutoff(rack(), 5, 0.321f);
+  for (const char* ext : {"fenz", "fenzbank"}) {  // every "fenz..." extension is a sound, on both families
+    rack().setParamIdx(kCutoff, 0, 0.9f, 0);
+    EXPECT_TRUE(delegate().openURL(fileUrl(file(std::string("Warm.") + ext, coded(text)))));
+    EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.321f) << ext;
+  }
+  EXPECT_TRUE(app.alerts.shown.empty());
+
+  rack().setParamIdx(kCutoff, 0, 0.9f, 0);
+  EXPECT_TRUE(delegate().openURL(fileUrl(file("Broken.fenz", "AAAA-not-a-sound"))));
+  EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.9f);
+  ASSERT_EQ(app.alerts.shown.size(), 1u);
+  EXPECT_TRUE(app.alerts.shown[0].message.contains("Broken.fenz"));
+  // A text that decodes but is no program: the rack's status tells.
+  EXPECT_TRUE(delegate().openURL(fileUrl(file("Text.fenz", coded("hello")))));
+  EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.9f);
+  EXPECT_EQ(app.alerts.shown.size(), 2u);
+  EXPECT_TRUE(QDir(QString::fromStdString(app.install.folders.mediaDir)).entryList(QDir::Files).isEmpty())
+      << "nothing was copied into the media folder";
+}
+
+TEST_P(AppDelegate, AnyOtherFileIsImportedIntoTheMediaFolderUnderAFreeName) {
+  const std::string source = file("take.wav", "RIFF....");
+  EXPECT_TRUE(delegate().openURL(fileUrl(source)));
+  EXPECT_TRUE(delegate().openURL(fileUrl(source)));
+  const CallLog calls = app.takeCalls();
+  EXPECT_TRUE(has(calls, "media.selectName take.wav"));
+  EXPECT_TRUE(has(calls, "media.selectName take1.wav")) << "the first copy is kept";
+  EXPECT_EQ(main().lastViewController(), main().screen(ScreenSlot::kMedia));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(source)));
+
+  // A copy that fails is answered true, changes no screen and tells the user.
+  app.takeCalls();
+  EXPECT_TRUE(delegate().openURL(fileUrl(app.install.root.file("missing.wav"))));
+  EXPECT_FALSE(has(app.takeCalls(), "media.updateController"));
+  ASSERT_EQ(app.alerts.shown.size(), 1u);
+  EXPECT_TRUE(app.alerts.shown[0].message.contains("missing.wav"));
+}
+
+TEST_P(AppDelegate, TheCopyPasteReturnAndTheLoginRedirect) {
+  EXPECT_TRUE(delegate().openURL(QUrl("fenzmidi://audiocopy?source=x")));
+  const CallLog calls = app.takeCalls();
+  EXPECT_TRUE(has(calls, "media.importSonomaPasteboard"));
+  EXPECT_EQ(main().lastViewController(), main().screen(ScreenSlot::kMedia));
+
+  EXPECT_FALSE(delegate().openURL(QUrl("fenzmidi-oa2://oauth?code=abc")))
+      << "handed to the client, then answered false";
+  EXPECT_EQ(redirects, std::vector<std::string>{"fenzmidi-oa2://oauth?code=abc"});
+  EXPECT_FALSE(delegate().openURL(QUrl("https://example.org/a.fenz")));
+}
+
+TEST_P(AppDelegate, APatchUrlLoadsTheSoundAndOffersItsName) {
+  const std::string text = programWithCutoff(rack(), 7, 0.456f);
+  EXPECT_TRUE(
+      delegate().openURL(QUrl(QString::fromStdString("fenzmidi://x?name=Warm%20Pad___patch=" + escaped(text)))));
+  EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.456f);
+  const CallLog calls = app.takeCalls();
+  if (tablet()) {
+    EXPECT_TRUE(has(calls, "edit2.save"));
+    EXPECT_TRUE(has(calls, "edit2.saveName Warm%20Pad")) << "as written in the link";
+  } else {
+    EXPECT_EQ(main().lastViewController(), main().screen(ScreenSlot::kEdit));
+    EXPECT_TRUE(has(calls, "edit.saveName Warm%20Pad"));
+  }
+  EXPECT_TRUE(app.alerts.shown.empty());
+
+  // "name=" after "___patch=": no name range, so an empty name.
+  EXPECT_TRUE(delegate().openURL(QUrl(QString::fromStdString("fenzmidi://x?___patch=" + escaped(text) + "&name=ab"))));
+  const std::string editor = tablet() ? "edit2" : "edit";
+  EXPECT_TRUE(has(app.takeCalls(), editor + ".saveName "));
+}
+
+TEST_P(AppDelegate, ADamagedPatchUrlOnlyReleasesAndRefreshesTheKeyboards) {
+  rack().setParamIdx(kCutoff, 0, 0.9f, 0);
+  main().keysView()->setHold(true);
+  main().keysView()->pressKey(60, kSourceScreen);
+  EXPECT_FALSE(delegate().openURL(QUrl("fenzmidi://x?name=A___patch=AAAAAAAA")));
+  EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.9f);
+  EXPECT_FALSE(main().keysView()->isHold());
+  EXPECT_FALSE(main().keysView()->isKeyDown(60));
+  EXPECT_EQ(app.alerts.shown.size(), 1u);
+  EXPECT_FALSE(delegate().openURL(QUrl("fenzmidi://x?nothing")));
+  EXPECT_EQ(app.alerts.shown.size(), 2u);
+}
+
+TEST_P(AppDelegate, TheAkaiControls) {
+  struct Case {
+    int controller, value;
+    bool consumed;
+    std::vector<std::string> phone, tablet;
+  } cases[] = {
+      {80, 1, true, {"perform.updateController"}, {"edit.showAmp"}},
+      {81, 1, true, {"tape.showTapeSubview", "tape.record"}, {"tape.showTapeSubview", "tape.record"}},
+      {82, 1, true, {"tape.play"}, {"tape.play"}},
+      {83, 1, true, {"edit.showLast"}, {"edit.showFilter"}},
+      {83, 0, true, {}, {}},
+      {86, 1, false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.controller);
+    app.takeCalls();
+    EXPECT_EQ(delegate().wantsController(c.controller, c.value, true, 0), c.consumed);
+    const CallLog calls = app.takeCalls();
+    for (const std::string& want : tablet() ? c.tablet : c.phone) EXPECT_TRUE(has(calls, want)) << want;
+    if (c.value == 0 || !c.consumed) {
+      EXPECT_TRUE(calls.empty());
+    }
+  }
+  EXPECT_FALSE(delegate().wantsController(84, 1, false, 0)) << "only the Akai accessory's";
+  EXPECT_FALSE(delegate().wantsController(84, 1, true, 1)) << "only the current instrument's";
+
+  main().setCurrentPrgIdx(0);
+  delegate().wantsController(85, 1, true, 0);
+  EXPECT_EQ(main().currentPrgIdx(), 223);
+  delegate().wantsController(84, 1, true, 0);
+  EXPECT_EQ(main().currentPrgIdx(), 0);
+  delegate().wantsController(84, 0, true, 0);
+  EXPECT_EQ(main().currentPrgIdx(), 0);
+}
+
+TEST_P(AppDelegate, AProgramChangeFromTheMidiThreadSelectsOnTheMainThread) {
+  main().showSoundView(nullptr);
+  std::thread midi([&] {
+    delegate().didProgramChange(37, 0);
+    delegate().didProgramChange(230, 0);  // past the last program: refused
+  });
+  midi.join();
+  EXPECT_TRUE(test::runEventLoopUntil([&] { return main().currentPrgIdx() == 37; }, 5.0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(main().currentPrgIdx(), 37);
+  EXPECT_EQ(app.install.settings.integerArrayForKey("Initial Timbre Programs", 0, 223), std::vector<int>{37});
+  EXPECT_TRUE(has(app.takeCalls(), "sounds.selectSound 37"));
+}
+
+TEST_P(AppDelegate, TheMidiAnswers) {
+  EXPECT_TRUE(delegate().mayConnectSource());
+  EXPECT_TRUE(delegate().mayConnectDestination(true)) << "a fast machine feeds the Line 6 interface";
+  EXPECT_EQ(delegate().getPerformerIdxForHandler(0), 0);
+  EXPECT_TRUE(delegate().doesUseVelocityForHandler(1)) << "not the current instrument";
+  EXPECT_EQ(delegate().doesUseVelocityForHandler(0), main().keysView()->useVelocity());
+}
+
+TEST_P(AppDelegate, AMidiNoteForThePlayingKeyboardIsShownOnIt) {
+  std::thread midi([&] { delegate().keyOn(0, 62, 0.8f, 0); });
+  midi.join();
+  EXPECT_TRUE(test::runEventLoopUntil([&] { return main().keysView()->isKeyDown(62); }, 5.0));
+  EXPECT_TRUE(rack().isKeyOn(62, 0));
+  std::thread off([&] { delegate().keyOff(0, 62, 0); });
+  off.join();
+  EXPECT_TRUE(test::runEventLoopUntil([&] { return !main().keysView()->isKeyDown(62); }, 5.0));
+  EXPECT_FALSE(rack().isKeyOn(62, 0));
+}
+
+TEST_P(AppDelegate, QuittingSavesTheKeyboardPositionsAndTheSettings) {
+  bool done = false;
+  delegate().applicationWillTerminate([&] { done = true; });
+  EXPECT_TRUE(test::runEventLoopUntil([&] { return done; }, 5.0));
+  QFile ini(QString::fromStdString(app.install.settings.path()));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  const QByteArray text = ini.readAll();
+  EXPECT_TRUE(text.contains("Keyboard%20Scroll%20Position") || text.contains("Keyboard Scroll Position"))
+      << text.data();
+  EXPECT_TRUE(text.contains("Dual")) << text.data();
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFamilies, AppDelegate, testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),
+                         [](const testing::TestParamInfo<DeviceFamily>& i) {
+                           return i.param == DeviceFamily::kPhone ? std::string("Phone") : std::string("Tablet");
+                         });
+
+TEST(AppStart, ALaunchUrlIsReplayedAfterTheCurrentProgramsSelection) {
+  AppHarness app(DeviceFamily::kTablet);
+  app.registerAllScreens();
+  constexpr int kArpeggio = 192;  // the first program of the arpeggiator bank
+  app.install.settings.setIntegerArray("Initial Timbre Programs", {kArpeggio});
+  app.install.settings.setString("Midi Channel", "0");
+  const std::string path = app.install.root.file("Launch.fenz");
+  std::ofstream(path) << "not a sound";
+  ASSERT_TRUE(app.start(QUrl::fromLocalFile(QString::fromStdString(path))));
+  // The damaged file loaded nothing and said so; the program's selection ran first all the same:
+  // the arpeggiator program holds both keyboards, and the sounds screen marks it.
+  ASSERT_GT(app.rack().getParamIdx(kArpOn, 2, 0), 0.5f) << "an arpeggiator program";
+  EXPECT_EQ(app.main().currentPrgIdx(), kArpeggio);
+  EXPECT_TRUE(app.main().perfKeysView()->isHold());
+  EXPECT_EQ(app.rack().getEngine()->getMaxVoicesInRelease(), 4);
+  EXPECT_EQ(app.alerts.shown.size(), 1u);
+  EXPECT_TRUE(has(app.calls, "sounds.selectSound 192"));
+}
+
+TEST(AppStart, AnOpenRequestDuringPreparationIsDeclinedAndNotKept) {
+  AppHarness app(DeviceFamily::kPhone);
+  app.registerAllScreens();
+  app.delegate = std::make_unique<FenzSynthAppDelegate>(app.options);
+  QObject::connect(app.delegate.get(), &FenzSynthAppDelegate::mainScreenShown, [&] { app.shown = true; });
+  app.delegate->didFinishLaunching(QUrl());
+  const std::string source = app.install.root.file("take.wav");
+  std::ofstream(source) << "RIFF";
+  EXPECT_FALSE(app.delegate->handleOpenURL(QUrl::fromLocalFile(QString::fromStdString(source))));
+  ASSERT_TRUE(test::runEventLoopUntil([&] { return app.shown; }));
+  EXPECT_TRUE(QDir(QString::fromStdString(app.install.folders.mediaDir)).entryList(QDir::Files).isEmpty());
+  EXPECT_TRUE(app.delegate->handleOpenURL(QUrl::fromLocalFile(QString::fromStdString(source))));
+}
+
+}  // namespace
