@@ -113,6 +113,18 @@ TEST(FactoryBank, UserBanksStartAsCopiesAndBankSixArpeggiates) {
   }
 }
 
+// The arpeggiator's switch and transposition hold whole values in every factory sound, so the
+// sounds play the same under any reading of values in between.
+TEST(FactoryBank, ArpeggiatorSwitchesHoldZeroOrOne) {
+  for (int i = 0; i < FZInstrument::kNumPrograms; ++i) {
+    SCOPED_TRACE(testing::Message() << i << " " << program(i).getName());
+    for (int param : {kArpOn, kArpTranspose}) {
+      const float v = program(i).group(2).param(param).value;
+      EXPECT_TRUE(v == 0.0f || v == 1.0f) << "parameter " << param << " holds " << v;
+    }
+  }
+}
+
 TEST(FactoryBank, EveryProgramPlaysAHeldChord) {
   std::map<uint64_t, int> bank0Renders;
   const uint64_t before = fenz::test::RenderGuard::violations();
