@@ -339,13 +339,8 @@ int AudioEngine::calc(short* out, unsigned long N, float* recOut, int quality) {
   return result;
 }
 
-void AudioEngine::reportDiagnostics(FILE* to) {
-  auto report = [to](std::atomic<uint64_t>& now, std::atomic<uint64_t>& seen, const char* line) {
-    const uint64_t n = now.load(std::memory_order_relaxed);
-    for (uint64_t k = seen.load(std::memory_order_relaxed); k < n; ++k) std::fputs(line, to);
-    seen.store(n, std::memory_order_relaxed);
-  };
-  report(diag.voiceOverflows, reported.voiceOverflows, "Voice overflow!\n");
-  report(diag.chainMismatches, reported.chainMismatches, "voice last added event is not prev event!\n");
-  report(diag.eventPoolDrops, reported.eventPoolDrops, "Event Pool empty\n");
+void AudioEngine::reportDiagnostics(const fenz::DiagnosticSink& sink) {
+  fenz::reportCount(diag.voiceOverflows, reported.voiceOverflows, "Voice overflow!", sink);
+  fenz::reportCount(diag.chainMismatches, reported.chainMismatches, "voice last added event is not prev event!", sink);
+  fenz::reportCount(diag.eventPoolDrops, reported.eventPoolDrops, "Event Pool empty", sink);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/DiagnosticReport.h"
 #include "engine/core/AlignedBuffer.h"
 #include "engine/core/AudioEvent.h"
 #include "engine/core/AudioGenerator.h"
@@ -72,8 +73,10 @@ class AudioEngine {
   const float* getMixBuffer() const { return mixBuffer.data(); }
 
   EngineDiagnostics& diagnostics() { return diag; }
-  // Writes one line per condition met since the last report. Never call it on the render thread.
-  void reportDiagnostics(FILE* to);
+  // Reports the conditions met since the last report, one line each with its count ("Voice
+  // overflow! (1,234 times)"). Never on the render thread, and from one thread at a time.
+  void reportDiagnostics(const fenz::DiagnosticSink& sink);
+  void reportDiagnostics(FILE* to) { reportDiagnostics(fenz::streamSink(to)); }
 
  private:
   AudioEvent* takeEvent();
@@ -107,5 +110,7 @@ class AudioEngine {
   AlignedBuffer mixBuffer;
   AlignedBuffer recordMixBuffer;
   EngineDiagnostics diag;
-  EngineDiagnostics reported;  // counts already written by reportDiagnostics
+  struct Reported {
+    uint64_t voiceOverflows = 0, chainMismatches = 0, eventPoolDrops = 0;
+  } reported;  // counts already written by reportDiagnostics
 };

@@ -187,6 +187,12 @@ AudioPerformer* AudioRack::getPerformer(int p) const {
   return p >= 0 && p < nPerformer_ ? performers_[p].get() : nullptr;
 }
 
+void AudioRack::reportDiagnostics(const fenz::DiagnosticSink& sink) {
+  if (host_.engine) host_.engine->reportDiagnostics(sink);
+  for (int p = 0; p < nPerformer_; ++p)
+    if (performers_[p]) performers_[p]->reportDiagnostics(sink);
+}
+
 int AudioRack::getPerformerMode(int p) const {
   const AudioPerformer* perf = getPerformer(p);
   if (!perf) return AudioPerformer::kPoly;

@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/DiagnosticReport.h"
 #include "engine/core/AudioParam.h"
 #include "host/rack/AudioParamRef.h"
 #include "host/rack/AudioRackHost.h"
@@ -116,6 +117,11 @@ class AudioRack {
   void setPoly(int p);
   void setMono(int p);
   void setLegato(int p);
+
+  // What the render thread met since the last report, the engine's and every performer's, one
+  // line each with its count. Called by a main-thread timer and by the renderer at its end; never
+  // on the render thread.
+  void reportDiagnostics(const fenz::DiagnosticSink& sink);
 
   // ---- arpeggiator
   void initArpeggiatorForInstrument(int slot, int p, int t);

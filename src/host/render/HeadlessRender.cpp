@@ -171,7 +171,7 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options) {
     done += n;
   }
   seq->seqStop();
-  rack.getEngine()->reportDiagnostics(stderr);
+  rack.reportDiagnostics(streamSink(stderr));
   outcome.result = std::move(result);
   return outcome;
 }

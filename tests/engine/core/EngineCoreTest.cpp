@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/AudioEngine.h"
@@ -222,6 +223,24 @@ TEST(VoiceLimit, OverflowTakesTheVoiceAtTheCursor) {
   std::fclose(f);
   EXPECT_STREQ(text, "Voice overflow!\n");
   std::free(text);
+}
+
+// A burst of overflows (a loop replaying its first notes, say) is one line per report with
+// its count, never one line per note; the next report tells only what came after.
+TEST(VoiceLimit, OverflowsAreReportedAsOneCountedLinePerReport) {
+  Rig rig(64, 16, 256);
+  rig.engine.setMaxVoicesActive(1000);
+  for (int i = 0; i < 1500; ++i) rig.on(0, static_cast<short>(i % 128));
+  rig.render(64);
+  EXPECT_EQ(rig.engine.diagnostics().voiceOverflows.load(), 1500u - 16u);
+  std::vector<std::string> lines;
+  const fenz::DiagnosticSink sink = [&](const std::string& line) { lines.push_back(line); };
+  rig.engine.reportDiagnostics(sink);
+  rig.engine.reportDiagnostics(sink);
+  for (int i = 0; i < 2; ++i) rig.on(rig.engine.getTime(), 60);
+  rig.render(64);
+  rig.engine.reportDiagnostics(sink);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Voice overflow! (1,484 times)", "Voice overflow! (2 times)"}));
 }
 
 TEST(StaleReferences, ReleaseAfterCancelDoesNotStopAnotherNote) {
