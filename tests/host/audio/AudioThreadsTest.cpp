@@ -43,6 +43,17 @@ class Gate {
   bool entered_ = false, open_ = false;
 };
 
+// Waits, for a long while at most so that a fault fails instead of hanging, until done says so.
+template <class Done>
+bool waitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50us);
+  }
+  return true;
+}
+
 int64_t recordLevel(HostRig& rig, float level, uint64_t frames) {
   rig.synth.pattern = {level};
   rig.manager->startRecord();
@@ -142,7 +153,12 @@ TEST(AudioThreads, ArmAndDisarmWhileTheRenderThreadRecords) {
   for (int take = 0; take < 200; ++take) {
     rig.manager->startRecord();
     const AudioEventRef note = rig.noteOn(rig.manager->currentSampleTime());
-    if (take % 2) std::this_thread::sleep_for(std::chrono::microseconds(200 + 37 * (take % 11)));
+    if (take % 10 == 0) {
+      // Some takes stop only once they run, so that some are surely kept.
+      ASSERT_TRUE(waitUntil([&] { return rig.manager->tape().getRecordPos() > 0; })) << "take " << take;
+    } else if (take % 2) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200 + 37 * (take % 11)));
+    }
     const bool got = rig.manager->stopRecord();
     const int64_t pos = rig.manager->tape().getRecordPos();
     ASSERT_FALSE(rig.manager->isRecording());
@@ -150,8 +166,9 @@ TEST(AudioThreads, ArmAndDisarmWhileTheRenderThreadRecords) {
       ++kept;
       ASSERT_EQ(rig.manager->getSampleLength(), pos);
     }
-    // Whatever the render thread was doing at the stop, it records nothing more.
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    // Whatever the render thread was doing at the stop, two more steps record nothing more.
+    const int64_t stoppedAt = rig.manager->currentSampleTime();
+    ASSERT_TRUE(waitUntil([&] { return rig.manager->currentSampleTime() >= stoppedAt + 600; })) << "take " << take;
     ASSERT_EQ(rig.manager->tape().getRecordPos(), pos) << "take " << take;
     ASSERT_FALSE(rig.manager->isRecording());
     rig.noteOff(rig.manager->currentSampleTime(), note);
@@ -218,6 +235,8 @@ TEST(AudioThreads, PacedOutputWhileTheMainThreadPlays) {
     std::lock_guard<std::mutex> g(AudioManager::getLock());
     note = m.getEngine()->putOnEvent(m.currentSampleTime(), 60, -1, 1.0f, 1.0f, 0.5f, &synth);
   }
+  // The paced output's thread renders while the main thread works; wait until it has begun.
+  ASSERT_TRUE(waitUntil([&] { return m.currentSampleTime() > 0; })) << "the paced output does not render";
   int64_t last = m.currentSampleTime();
   bool clockOnlyGrows = true, positionsInWindow = true;
   for (int i = 0; i < 60; ++i) {
