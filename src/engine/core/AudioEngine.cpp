@@ -257,6 +257,24 @@ void AudioEngine::applyVoiceLimits(unsigned long N, int quality) {
   }
 }
 
+void AudioEngine::endNotesOf(const AudioInstrument* instrument) {
+  if (!instrument) return;
+  for (AudioVoice* v = firstVoice; v;) {
+    AudioVoice* next = v->nextVoice;
+    if (v->getInstrument() == instrument) {
+      v->stop();
+      unlink(v);
+      returnChain(v->takeFinishedEvents());
+    }
+    v = next;
+  }
+  // What is left of the instrument is queued: note-ons not yet due, and the releases and updates
+  // of notes that no longer exist.
+  eventPool.forEachUsed([&](AudioEvent& e) {
+    if (e.instrument == instrument && eventPool.isCommitted(&e)) returnEvent(&e);
+  });
+}
+
 int AudioEngine::calc(short* out, unsigned long N, float* recOut, int quality) {
   assert(N <= static_cast<unsigned long>(maxBufferLen) && "N <= maxBufferLen");
   fenz::RenderScope renderScope;

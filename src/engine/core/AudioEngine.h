@@ -48,6 +48,12 @@ class AudioEngine {
   AudioEventRef putUpdateEvent(long long time, AudioEventRef prev, short key, float velocity, float detune,
                                float pan);
 
+  // Ends every note of the instrument at once, sounding or still queued: its voices stop without
+  // a fade and all its events go back to the pool. For callers that must know the render thread
+  // no longer plays the instrument (its sample memory is about to be rewritten). Under the engine
+  // lock, never inside calc().
+  void endNotesOf(const AudioInstrument* instrument);
+
   // Renders N frames (a multiple of the raster, at most maxBufferLen). Returns 1 when a note-on of
   // a recording instrument was dispatched in this block.
   int calc(short* out, unsigned long N, float* recOut, int quality);

@@ -178,6 +178,49 @@ TEST(AudioThreads, ArmAndDisarmWhileTheRenderThreadRecords) {
   EXPECT_GT(kept, 0);
 }
 
+// Files load into the tape while the render thread plays it. Under ThreadSanitizer this shows
+// that the render thread never reads the buffer while a load writes it; and every frame heard is
+// a whole frame of one of the two files (left twice right, or right twice minus left).
+TEST(AudioThreads, LoadingFilesWhileTheRenderThreadPlaysTheTape) {
+  TempDir dir;
+  RigOptions o;
+  o.tapeSeconds = 2.0f;
+  HostRig rig(o);
+  const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
+  ASSERT_EQ(writeSoundFile(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 40000,
+                           [](int64_t, int c) { return c == 0 ? 0.5f : 0.25f; }),
+            "");
+  ASSERT_EQ(writeSoundFile(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 60000,
+                           [](int64_t, int c) { return c == 0 ? -0.25f : 0.5f; }),
+            "");
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> heard{0}, mixed{0};
+  std::thread render([&] {
+    std::vector<int16_t> out(2 * 300);
+    while (!stop.load()) {
+      rig.output->step(300, out.data());
+      for (size_t i = 0; i < out.size(); i += 2) {
+        const int l = out[i], r = out[i + 1];
+        if (l == 0 && r == 0) continue;
+        heard.fetch_add(1);
+        if (std::abs(l - 2 * r) > 2 && std::abs(r + 2 * l) > 2) mixed.fetch_add(1);
+      }
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    rig.manager->loadFile(i % 2 ? a : b);
+    ASSERT_EQ(rig.manager->getSampleLength(), i % 2 ? 40000 : 60000);
+    rig.manager->setLoopPlayback(i % 4 < 2);
+    rig.manager->startPlayback();
+    const int64_t before = heard.load();
+    ASSERT_TRUE(waitUntil([&] { return heard.load() > before + 300; })) << "round " << i;
+    if (i % 3 == 0) rig.manager->stopPlayback();  // some loads come while the voice releases
+  }
+  stop.store(true);
+  render.join();
+  EXPECT_EQ(mixed.load(), 0);
+}
+
 // The hook is reached while another thread holds the engine lock: it cannot run under it.
 struct LockProbe {
   std::atomic<int> calls{0};
