@@ -35,7 +35,7 @@ std::vector<MidiEndpoint> InProcessMidiService::sources() {
   std::lock_guard<std::mutex> g(mutex_);
   std::vector<MidiEndpoint> v;
   for (const Endpoint& e : endpoints_)
-    if (e.isSource) v.push_back(e.endpoint);
+    if (e.isSource && !isMidiThroughName(e.endpoint.name)) v.push_back(e.endpoint);
   return v;
 }
 
@@ -43,7 +43,7 @@ std::vector<MidiEndpoint> InProcessMidiService::destinations() {
   std::lock_guard<std::mutex> g(mutex_);
   std::vector<MidiEndpoint> v;
   for (const Endpoint& e : endpoints_)
-    if (!e.isSource) v.push_back(e.endpoint);
+    if (!e.isSource && !isMidiThroughName(e.endpoint.name)) v.push_back(e.endpoint);
   return v;
 }
 
@@ -130,6 +130,12 @@ std::vector<std::string> InProcessMidiService::connectedSources() const {
   std::vector<std::string> v;
   for (const auto& [address, context] : sourceContexts_) v.push_back(address);
   return v;
+}
+
+void* InProcessMidiService::sourceContext(const std::string& address) const {
+  std::lock_guard<std::mutex> g(mutex_);
+  auto it = sourceContexts_.find(address);
+  return it == sourceContexts_.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> InProcessMidiService::connectedDestinations() const {

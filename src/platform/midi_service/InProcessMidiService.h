@@ -1,7 +1,7 @@
 #pragma once
 // A MIDI service that lives inside the process, for tests: the test plays the system (its sources
 // and destinations, their packets, its set-up announcements, its failures) and reads what the
-// program sent.
+// program sent. Like the real services it never lists "Midi Through".
 
 #include <map>
 #include <mutex>
@@ -45,6 +45,8 @@ class InProcessMidiService : public MidiService {
   std::vector<MidiOutMessage> takeSent();
 
   std::vector<std::string> connectedSources() const;
+  // The context a connected source was given (null when not connected).
+  void* sourceContext(const std::string& address) const;
   std::vector<std::string> connectedDestinations() const;
   std::vector<std::string> inputPorts() const;
   std::vector<std::string> outputPorts() const;
