@@ -9,11 +9,6 @@
 
 namespace fenz {
 
-namespace {
-// Room for a few hundred messages between two runs of our MIDI thread.
-constexpr size_t kInputRingBytes = 64 * 1024;
-}  // namespace
-
 std::unique_ptr<JackMidiService> JackMidiService::open(const std::string& clientName, std::string* error) {
   jack_status_t status{};
   jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
@@ -22,18 +17,13 @@ std::unique_ptr<JackMidiService> JackMidiService::open(const std::string& client
     return nullptr;
   }
   std::unique_ptr<JackMidiService> s(new JackMidiService(client));
-  if (!s->input_) {
-    if (error) *error = "cannot make the JACK MIDI input ring";
-    return nullptr;
-  }
   if (!s->activate(error)) return nullptr;
   return s;
 }
 
-JackMidiService::JackMidiService(jack_client_t* client) : client_(client) {
+JackMidiService::JackMidiService(jack_client_t* client)
+    : client_(client), input_(std::make_unique<FixedRing<MidiPacket, kInputPackets>>()) {
   sem_init(&wake_, 0, 0);
-  input_ = jack_ringbuffer_create(kInputRingBytes);
-  if (input_) jack_ringbuffer_mlock(input_);
 }
 
 bool JackMidiService::activate(std::string* error) {
@@ -57,7 +47,6 @@ JackMidiService::~JackMidiService() {
   stop_.store(true, std::memory_order_release);
   sem_post(&wake_);
   if (reader_.joinable()) reader_.join();
-  if (input_) jack_ringbuffer_free(input_);
   sem_destroy(&wake_);
 }
 
@@ -178,13 +167,18 @@ int JackMidiService::process(jack_nframes_t frames, void* self) {
     for (uint32_t i = 0; i < count; ++i) {
       jack_midi_event_t ev;
       if (jack_midi_event_get(&ev, buf, i) != 0 || ev.size == 0) continue;
-      const uint16_t length = static_cast<uint16_t>(ev.size);
-      if (ev.size > MidiPacket::kMaxBytes || jack_ringbuffer_write_space(s->input_) < sizeof length + length) {
+      if (ev.size > MidiPacket::kMaxBytes) {  // a long system-exclusive message: nothing we read
         s->droppedInput_.fetch_add(1, std::memory_order_relaxed);
         continue;
       }
-      jack_ringbuffer_write(s->input_, reinterpret_cast<const char*>(&length), sizeof length);
-      jack_ringbuffer_write(s->input_, reinterpret_cast<const char*>(ev.buffer), length);
+      MidiPacket p;
+      p.timeStamp = ev.time;
+      p.length = static_cast<uint16_t>(ev.size);
+      std::memcpy(p.data, ev.buffer, ev.size);
+      if (!s->input_->push(p)) {
+        s->droppedInput_.fetch_add(1, std::memory_order_relaxed);
+        continue;
+      }
       any = true;
     }
     if (any) sem_post(&s->wake_);
@@ -219,15 +213,8 @@ void JackMidiService::readLoop() {
     while (sem_wait(&wake_) != 0 && errno == EINTR) {
     }
     if (stop_.load(std::memory_order_acquire)) return;
-    uint16_t length = 0;
-    while (jack_ringbuffer_read_space(input_) >= sizeof length) {
-      jack_ringbuffer_peek(input_, reinterpret_cast<char*>(&length), sizeof length);
-      if (jack_ringbuffer_read_space(input_) < sizeof length + length) break;  // not all written yet
-      jack_ringbuffer_read_advance(input_, sizeof length);
-      jack_ringbuffer_read(input_, reinterpret_cast<char*>(packet.data), length);
-      packet.length = length;
+    while (input_->pop(packet))
       if (MidiServiceListener* l = listener_.load(std::memory_order_acquire)) l->midiReceived(nullptr, packet);
-    }
   }
 }
 

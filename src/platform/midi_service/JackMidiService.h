@@ -3,14 +3,13 @@
 // port; sources are the other clients' MIDI output ports, destinations their MIDI input ports.
 //
 // JACK's process callback runs on JACK's real-time thread and must never wait: it copies the
-// input port's events into a JACK ring buffer and wakes our MIDI thread, which hands each one to
+// input port's events into a lock-free ring of packets (FixedRing) and wakes our MIDI thread, which hands each one to
 // the listener (the handler there takes the engine lock, which the process callback must never
 // wait for); and it writes the output queue's messages into the output port's buffer. The port
 // registration callback is the set-up change, posted to the main thread. JACK merges every source
 // into the one input port, so packets come without a source context.
 
 #include <jack/jack.h>
-#include <jack/ringbuffer.h>
 #include <semaphore.h>
 
 #include <atomic>
@@ -19,6 +18,7 @@
 #include <string>
 #include <thread>
 
+#include "common/FixedRing.h"
 #include "platform/midi_service/MidiOutputQueue.h"
 #include "platform/midi_service/MidiService.h"
 #include "platform/midi_service/SetupChangePost.h"
@@ -70,7 +70,8 @@ class JackMidiService : public MidiService {
   std::set<std::string> destinations_;  // connected by us; main thread only
 
   MidiOutputQueue output_;
-  jack_ringbuffer_t* input_ = nullptr;
+  static constexpr size_t kInputPackets = 256;  // a few hundred events between two runs of our thread
+  std::unique_ptr<FixedRing<MidiPacket, kInputPackets>> input_;
   std::atomic<uint64_t> droppedInput_{0};
   sem_t wake_;
   std::atomic<bool> stop_{false};

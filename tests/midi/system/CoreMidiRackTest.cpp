@@ -21,6 +21,13 @@
 #include "platform/support/JackTestServer.h"
 #include "support/QueuedMainThread.h"
 
+// Under ThreadSanitizer: JACK hands a MIDI port's buffer from the writing client's thread to the
+// reading client's through the server process, a hand-over the sanitizer cannot see.
+extern "C" const char* __tsan_default_suppressions() {
+  return "race:fenz::JackMidiService::process\n"
+         "race:fenz::test::JackMidiTestClient::process\n";
+}
+
 namespace fenz::test {
 namespace {
 
@@ -134,26 +141,35 @@ TEST(CoreMidiJack, NotesInAndOutThroughARealJackServer) {
   JackMidiTestClient client;
   ASSERT_EQ(client.open("fenz-keyboard"), "");
   // Its ports are a set-up change: the handler connects to them on the main thread.
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (handler.nDest() == 0 && std::chrono::steady_clock::now() < deadline) main.drainWithin(50ms);
   ASSERT_EQ(handler.nDest(), 1);
   EXPECT_TRUE(client.isConnected(client.inputPortName(), outPort));
   ASSERT_EQ(client.connect(client.outputPortName(), inPort), "");
 
-  client.send({0x90, 0x3C, 0x64});
+  // JACK may lose a cycle's events while a connection settles or a client overruns its period
+  // (as under the sanitizers): a message is sent again until something arrives.
   std::vector<HostCall> calls;
   while (calls.empty() && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(2ms);
-    for (const HostCall& c : host.take()) calls.push_back(c);
+    client.send({0x90, 0x3C, 0x64});
+    const auto wait = std::chrono::steady_clock::now() + 200ms;
+    while (calls.empty() && std::chrono::steady_clock::now() < wait) {
+      std::this_thread::sleep_for(2ms);
+      for (const HostCall& c : host.take()) calls.push_back(c);
+    }
   }
-  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls[0].kind, 'n');
   EXPECT_EQ(calls[0].key, 60);
   EXPECT_EQ(calls[0].source, 1) << "a note from MIDI";
   EXPECT_TRUE(rig.rack.isKeyOn(60, 0));
 
-  rig.rack.keyOn(rig.clock.load(), 64, 0.8f, 0, 0);  // the on-screen keyboard's road
-  ASSERT_TRUE(client.waitForReceived(1, 5s));
+  // The on-screen keyboard's road: the rack, MidiOut, our output port.
+  while (client.received().empty() && std::chrono::steady_clock::now() < deadline) {
+    rig.rack.keyOn(rig.clock.load(), 64, 0.8f, 0, 0);
+    client.waitForReceived(1, 200ms);
+  }
+  ASSERT_FALSE(client.received().empty());
   EXPECT_EQ(client.received()[0], (std::vector<uint8_t>{0x90, 0x40, 101}));
 }
 

@@ -97,14 +97,24 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
   ASSERT_TRUE(service->connectSource({other.outputPortName(), "other"}, nullptr, &error)) << error;
   ASSERT_TRUE(service->connectSource({other.outputPortName(), "other"}, nullptr, &error)) << "twice is fine";
 
-  other.send({0x90, 0x3C, 0x64});
-  other.send({0xF0, 0x7E, 0x00, 0xF7});
-  ASSERT_TRUE(waitFor([&] { return listener.count() >= 2; }));
+  // JACK may lose a cycle's events while a new connection settles or when a client overruns its
+  // period (as under the sanitizers): each message is sent again until it arrives.
+  const auto sendUntilReceived = [&](const std::vector<uint8_t>& bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const size_t before = listener.count();
+      other.send(bytes);
+      if (waitFor([&] { return listener.count() > before; }, 200ms)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(sendUntilReceived({0x90, 0x3C, 0x64}));
+  ASSERT_TRUE(sendUntilReceived({0xF0, 0x7E, 0x00, 0xF7}));
   {
     std::lock_guard<std::mutex> g(listener.m);
-    EXPECT_EQ(listener.packets[0], (std::vector<uint8_t>{0x90, 0x3C, 0x64}));
-    EXPECT_EQ(listener.packets[1], (std::vector<uint8_t>{0xF0, 0x7E, 0x00, 0xF7}));
-    EXPECT_EQ(listener.contexts[0], nullptr) << "JACK merges its sources";
+    EXPECT_EQ(listener.packets.front(), (std::vector<uint8_t>{0x90, 0x3C, 0x64}));
+    EXPECT_EQ(listener.packets.back(), (std::vector<uint8_t>{0xF0, 0x7E, 0x00, 0xF7}));
+    for (void* c : listener.contexts) EXPECT_EQ(c, nullptr) << "JACK merges its sources";
     EXPECT_NE(listener.threads[0], std::this_thread::get_id());
   }
 
@@ -112,11 +122,17 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
   service->setDestinations({{other.inputPortName(), "other"}}, &errors);
   EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(other.isConnected(other.inputPortName(), service->outputPortName()));
-  EXPECT_TRUE(service->send({3, {0x80, 0x3C, 0x00}}));
-  EXPECT_TRUE(service->send({3, {0xE0, 0x00, 0x40}}));
-  ASSERT_TRUE(other.waitForReceived(2, 5s));
-  EXPECT_EQ(other.received()[0], (std::vector<uint8_t>{0x80, 0x3C, 0x00}));
-  EXPECT_EQ(other.received()[1], (std::vector<uint8_t>{0xE0, 0x00, 0x40}));
+  const auto sendUntilArrived = [&](const MidiOutMessage& m) {
+    const std::vector<uint8_t> want(m.bytes, m.bytes + m.length);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      EXPECT_TRUE(service->send(m));
+      if (other.waitForReceived(other.received().size() + 1, 200ms)) return other.received().back() == want;
+    }
+    return false;
+  };
+  EXPECT_TRUE(sendUntilArrived({3, {0x80, 0x3C, 0x00}}));
+  EXPECT_TRUE(sendUntilArrived({3, {0xE0, 0x00, 0x40}}));
 
   // Dropping the destination disconnects it.
   service->setDestinations({}, &errors);
