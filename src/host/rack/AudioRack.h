@@ -40,6 +40,9 @@ class WaveStore;
 struct AudioTime;
 struct SeqEvent;
 struct SeqPart;
+namespace fenz {
+class TakeControlQueue;
+}
 
 // Event sources of the key and MIDI-aware parameter calls.
 enum AudioRackSource { kSourceScreen = 0, kSourceMidi = 1, kSourceReplay = 2 };
@@ -248,6 +251,10 @@ class AudioRack {
   std::atomic<int> seqRecPerfIndx_{-1};
   std::atomic<SeqPart*> seqRecPartHandle_{nullptr};
   std::atomic<int64_t> seqRecStartSampleTime_{0};
+  // Counts takes, so that a controller change queued by the render thread lands only in its own.
+  std::atomic<uint32_t> seqRecTake_{0};
+  // Controller changes of the render thread on their way into the take (see TakeControlQueue).
+  std::unique_ptr<fenz::TakeControlQueue> takeControls_;
 
   std::atomic<int> sampleLag_{0};
   std::unique_ptr<MidiOut> midiOut_;
