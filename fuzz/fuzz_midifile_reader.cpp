@@ -55,10 +55,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What was read writes and reads again.
     midifile::Song first = r.song;
     if (first.tracks.size() > 1) first.tracks.resize(1);
+    // (none when it would pass the size the reader takes: a long gap at a fast tempo)
     const std::vector<uint8_t> bytes = midifile::writeMidiFile(first, options.sampleRate);
-    const midifile::ReadResult again = midifile::readMidiFile(bytes.data(), bytes.size(), options);
-    check(again.ok, "a written file does not read back");
-    check(again.song.tracks.size() == 1, "a written file reads back with more than one track");
+    if (!bytes.empty()) {
+      const midifile::ReadResult again = midifile::readMidiFile(bytes.data(), bytes.size(), options);
+      check(again.ok, "a written file does not read back");
+      check(again.song.tracks.size() == 1, "a written file reads back with more than one track");
+    }
   }
 
   // Through the sequencer: its pools must come back to where they were.

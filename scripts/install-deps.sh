@@ -12,7 +12,7 @@ PACKAGES=(
   libsndfile1-dev libsamplerate0-dev
   libavahi-client-dev libicu-dev zlib1g-dev
   fonts-liberation2 xdg-utils
-  jackd2 xvfb
+  jackd2 xvfb xauth
 )
 
 missing=()

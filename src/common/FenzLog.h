@@ -5,7 +5,10 @@
 // appends whole lines to the file. When the ring is full the line is dropped and counted; the writer
 // reports the count in its next line.
 //
-// Lines logged before FenzLogStart wait in the ring and are written once the log starts.
+// Whoever starts the program calls FenzLogStart with the log folder. Every line reaches the console
+// from the first call on: until the writer runs, the caller echoes its own line at once (the render
+// thread excepted: it only formats, and its line reaches the console when the writer starts). Lines
+// logged before FenzLogStart also wait in the ring and reach the file once the log starts.
 
 #include <cstdarg>
 #include <cstdint>
@@ -15,8 +18,12 @@
 // Opens (creating folder and file as needed) folder/log.txt for appending and starts the writer.
 // Returns false when the file cannot be opened; lines then go to standard error only, and the writer
 // tries to open the file again with each batch. A second start switches to the new folder.
+// echoToConsole is the writer's echo; lines logged while no writer runs are always echoed.
 bool FenzLogStart(const char* folder, bool echoToConsole = true);
-// Writes what is queued, stops the writer and closes the file.
+// Starts the writer without a file: every line goes to standard error. For the command-line tools,
+// whose messages are for the person at the terminal and belong in no program's log file.
+bool FenzLogStartConsole();
+// Writes what is queued, stops the writer and closes the file; callers echo their lines again.
 void FenzLogShutdown();
 // Waits until every line queued before the call is written. Not for the render thread.
 void FenzLogFlush();

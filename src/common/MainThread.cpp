@@ -8,9 +8,13 @@ namespace {
 std::atomic<MainThreadPoster*> gPoster{nullptr};
 }
 
-void setMainThreadPoster(MainThreadPoster* poster) { gPoster.store(poster, std::memory_order_release); }
+void setMainThreadPoster(MainThreadPoster* poster) {
+  gPoster.store(poster, std::memory_order_release);
+}
 
-MainThreadPoster* mainThreadPoster() { return gPoster.load(std::memory_order_acquire); }
+MainThreadPoster* mainThreadPoster() {
+  return gPoster.load(std::memory_order_acquire);
+}
 
 void postToMainThread(std::function<void()> work) {
   if (MainThreadPoster* p = mainThreadPoster())

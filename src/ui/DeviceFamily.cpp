@@ -9,10 +9,16 @@ namespace {
 std::atomic<DeviceFamily> gFamily{DeviceFamily::kTablet};
 }  // namespace
 
-DeviceFamily deviceFamily() { return gFamily.load(std::memory_order_relaxed); }
+DeviceFamily deviceFamily() {
+  return gFamily.load(std::memory_order_relaxed);
+}
 
-void setDeviceFamily(DeviceFamily family) { gFamily.store(family, std::memory_order_relaxed); }
+void setDeviceFamily(DeviceFamily family) {
+  gFamily.store(family, std::memory_order_relaxed);
+}
 
-const char* formSuffix() { return isTablet() ? "-iPad" : ""; }
+const char* formSuffix() {
+  return isTablet() ? "-iPad" : "";
+}
 
 }  // namespace fenz::ui

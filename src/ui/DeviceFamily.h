@@ -11,8 +11,12 @@ DeviceFamily deviceFamily();
 // Start-up (and tests) choose the family before any screen is built.
 void setDeviceFamily(DeviceFamily family);
 
-inline bool isPhone() { return deviceFamily() == DeviceFamily::kPhone; }
-inline bool isTablet() { return deviceFamily() == DeviceFamily::kTablet; }
+inline bool isPhone() {
+  return deviceFamily() == DeviceFamily::kPhone;
+}
+inline bool isTablet() {
+  return deviceFamily() == DeviceFamily::kTablet;
+}
 
 struct FamilySize {
   int width;

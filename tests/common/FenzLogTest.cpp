@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,6 +79,19 @@ TEST_F(FenzLogTest, EchoesToStandardError) {
   EXPECT_NE(err.find(": echo 42\n"), std::string::npos) << err;
 }
 
+// The command-line tools' log: standard error only, no file anywhere.
+TEST_F(FenzLogTest, ConsoleStartWritesNoFile) {
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(FenzLogStartConsole());
+  FenzLog("console %d", 7);
+  FenzLogFlush();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(": console 7\n"), std::string::npos) << err;
+  EXPECT_FALSE(FenzLogReadTail());
+  EXPECT_FALSE(std::filesystem::exists(logFile()));
+  FenzLogShutdown();
+}
+
 TEST_F(FenzLogTest, ConcurrentLinesStayWhole) {
   ASSERT_TRUE(FenzLogStart(folder.c_str(), false));
   const uint64_t droppedBefore = FenzLogDroppedLines();
@@ -126,11 +140,22 @@ TEST_F(FenzLogTest, RenderThreadLogsWithoutAllocating) {
   EXPECT_EQ(messageOf(lines[19]), "Voice overflow! 19 voices 0.50");
 }
 
+size_t countOf(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
 TEST_F(FenzLogTest, FullQueueDropsAndReports) {
-  // With no writer running lines wait in the ring until it is full; the rest are counted.
+  // With no writer running lines wait in the ring until it is full; the rest are counted. Each
+  // still reaches the console at once.
   const uint64_t droppedBefore = FenzLogDroppedLines();
   constexpr int kLines = 2000;
+  testing::internal::CaptureStderr();
   for (int i = 0; i < kLines; ++i) FenzLog("early %d", i);
+  const std::string console = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(countOf(console, ": early "), size_t{kLines});
+  EXPECT_EQ(countOf(console, ": early 1999\n"), 1u);
   const uint64_t dropped = FenzLogDroppedLines() - droppedBefore;
   ASSERT_GT(dropped, 0u);
   ASSERT_TRUE(FenzLogStart(folder.c_str(), false));
@@ -139,6 +164,62 @@ TEST_F(FenzLogTest, FullQueueDropsAndReports) {
   ASSERT_EQ(lines.size(), kLines - dropped + 1);
   EXPECT_EQ(messageOf(lines.front()), "early 0");
   EXPECT_EQ(messageOf(lines.back()), std::to_string(dropped) + " log lines dropped, the log queue was full");
+}
+
+TEST_F(FenzLogTest, LineBeforeStartReachesTheConsoleAtOnceAndTheFileAfterStart) {
+  testing::internal::CaptureStderr();
+  FenzLog("Starting up %d", 7);
+  const std::string atOnce = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(countOf(atOnce, ": Starting up 7\n"), 1u) << atOnce;
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(FenzLogStart(folder.c_str(), true));
+  FenzLog("after start");
+  FenzLogFlush();
+  const std::string later = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(countOf(later, "Starting up 7"), 0u) << "echoed once, not again by the writer";
+  EXPECT_EQ(countOf(later, ": after start\n"), 1u) << later;
+
+  const auto lines = readLines(logFile());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(messageOf(lines[0]), "Starting up 7");
+  EXPECT_EQ(messageOf(lines[1]), "after start");
+}
+
+TEST_F(FenzLogTest, RenderThreadLineBeforeStartReachesTheConsoleWhenTheWriterRuns) {
+  testing::internal::CaptureStderr();
+  std::thread render([] {
+    fenz::RenderScope scope;  // formats into the ring and nothing else: no allocation, no I/O
+    FenzLog("Voice overflow!");
+  });
+  render.join();
+  FenzLog("from the main thread");
+  const std::string beforeStart = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(countOf(beforeStart, "Voice overflow!"), 0u) << beforeStart;
+  EXPECT_EQ(countOf(beforeStart, ": from the main thread\n"), 1u) << beforeStart;
+
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(FenzLogStart(folder.c_str(), true));
+  FenzLogFlush();
+  const std::string afterStart = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(countOf(afterStart, ": Voice overflow!\n"), 1u) << afterStart;
+  EXPECT_EQ(countOf(afterStart, "from the main thread"), 0u) << afterStart;
+  const auto lines = readLines(logFile());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(messageOf(lines[0]), "Voice overflow!");
+  EXPECT_EQ(messageOf(lines[1]), "from the main thread");
+}
+
+TEST_F(FenzLogTest, AfterShutdownCallersEchoAgain) {
+  ASSERT_TRUE(FenzLogStart(folder.c_str(), false));
+  FenzLogShutdown();
+  testing::internal::CaptureStderr();
+  FenzLog("after shutdown");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(countOf(err, ": after shutdown\n"), 1u) << err;
+  ASSERT_TRUE(FenzLogStart(folder.c_str(), false));
+  FenzLogFlush();
+  EXPECT_EQ(messageOf(readLines(logFile()).back()), "after shutdown");
 }
 
 TEST_F(FenzLogTest, LongMessagesAreCutButStayOneLine) {

@@ -1,6 +1,6 @@
-#include "ui/DeviceFamily.h"
-
 #include <gtest/gtest.h>
+
+#include "ui/DeviceFamily.h"
 
 namespace {
 

@@ -16,48 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/AudioEngine.h"
-#include "engine/perform/ArpParams.h"
-#include "engine/perform/AudioArpeggiator.h"
-#include "engine/perform/AudioPerformer.h"
-#include "engine/synth/instrument/FZInstrument.h"
-#include "engine/synth/waves/WaveStore.h"
+#include "ProgramPlayer.h"
+#include "common/FenzLog.h"
+#include "common/FenzText.h"
 
 namespace {
 
-constexpr int kBlock = 256;
-constexpr float kRate = 44100.0f;
-
-struct Player {
-  explicit Player(const WaveStore& waves, const AudioBank& bank, int program)
-      : engine(kRate, 2, kBlock, 64, 128),
-        synth(128, kRate, 2, kBlock, 64, &clock, &waves, AudioArpeggiatorInitParams),
-        keys(&engine, &synth, 0, 128),
-        transposer(&engine, &synth, 0, 128),
-        arp(&engine, &keys, &transposer) {
-    engine.addInstrument(0, &synth);
-    engine.setMaxVoicesActive(10);
-    synth.autoPlayer = &arp;
-    synth.getBank()->program(program).copyValues(bank.program(program));
-    synth.loadProgramFromBank(program);
-  }
-  void render(double seconds) {
-    const long blocks = static_cast<long>(seconds * kRate / kBlock + 0.5);
-    short out[2 * kBlock];
-    for (long b = 0; b < blocks; ++b) {
-      engine.calc(out, kBlock, nullptr, 10);
-      pcm.insert(pcm.end(), out, out + 2 * kBlock);
-    }
-  }
-  long long now() const { return engine.getTime(); }
-
-  AudioTime clock;
-  AudioEngine engine;
-  FZInstrument synth;
-  AudioPerformer keys, transposer;
-  AudioArpeggiator arp;
-  std::vector<short> pcm;
-};
+using fenz::ProgramPlayer;
+constexpr int kBlock = ProgramPlayer::kBlock;
+constexpr float kRate = ProgramPlayer::kRate;
 
 struct Stats {
   double peak = 0.0, rms = 0.0, zeroCrossHz = 0.0;
@@ -116,6 +83,7 @@ bool writeWav(const std::string& path, const std::vector<short>& pcm) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  FenzLogStartConsole();  // what the bank reader logs reaches the terminal
   std::string bankPath = waveResourceDir(FENZ_RESOURCE_DIR) + "/DefaultBank0";
   std::string wavDir;
   bool low = false;
@@ -144,11 +112,16 @@ int main(int argc, char** argv) {
 
   WaveStore waves;
   const WaveLoadResult w = waves.loadFromDir(waveResourceDir(FENZ_RESOURCE_DIR));
-  if (!w.ok()) std::fprintf(stderr, "%s", w.message.c_str());
+  if (!w.ok()) {
+    std::fprintf(stderr, "%s", FenzPrintable(w.message).c_str());
+    return 1;  // a wave that could not be read would sound as silence
+  }
   AudioTime clock;
   FZInstrument bankHolder(1, kRate, 2, kBlock, 64, &clock, &waves, AudioArpeggiatorInitParams);
   if (bankHolder.getBank()->load(bankPath.c_str(), 0) != FZInstrument::kNumPrograms) {
-    std::fprintf(stderr, "cannot read a bank of %d programs from %s\n", FZInstrument::kNumPrograms, bankPath.c_str());
+    FenzLogFlush();
+    std::fprintf(stderr, "cannot read a bank of %d programs from %s\n", FZInstrument::kNumPrograms,
+                 FenzPrintable(bankPath).c_str());
     return 1;
   }
 
@@ -158,37 +131,38 @@ int main(int argc, char** argv) {
   for (const auto& [first, last] : ranges)
     for (int p = first; p <= last && p < FZInstrument::kNumPrograms; ++p) {
       // A held four-note chord for 2.5 s, then its release.
-      Player chord(waves, *bankHolder.getBank(), p);
+      ProgramPlayer chord(waves, *bankHolder.getBank(), p);
       const short notes[4] = {static_cast<short>(base), static_cast<short>(base + 7), static_cast<short>(base + 12),
                               static_cast<short>(base + 16)};
-      for (short k : notes) chord.keys.keyOn(chord.now(), k, 0.8f);
+      for (short k : notes) chord.keyOn(k, 0.8f);
       chord.render(2.5);
       const size_t releaseAt = chord.pcm.size() / 2;
-      for (short k : notes) chord.keys.keyOff(chord.now(), k);
+      for (short k : notes) chord.keyOff(k);
       chord.render(6.0);
       const Stats held = statsOf(chord.pcm, 0, releaseAt);
       const double ring = ringSeconds(chord.pcm, releaseAt);
 
       // A phrase of eighths at 120 BPM, the last note held.
-      Player phrase(waves, *bankHolder.getBank(), p);
+      ProgramPlayer phrase(waves, *bankHolder.getBank(), p);
       const int melody[] = {0, 2, 4, 7, 9, 7, 4, 2, 0, 4, 7, 12};
       for (int k = 0; k < 12; ++k) {
         const short key = static_cast<short>(base + 12 + melody[k]);
-        phrase.keys.keyOn(phrase.now(), key, k % 4 == 0 ? 0.9f : 0.7f);
+        phrase.keyOn(key, k % 4 == 0 ? 0.9f : 0.7f);
         phrase.render(k == 11 ? 1.0 : 0.2);
-        phrase.keys.keyOff(phrase.now(), key);
+        phrase.keyOff(key);
         if (k < 11) phrase.render(0.05);
       }
       phrase.render(2.0);
       const Stats ph = statsOf(phrase.pcm, 0, phrase.pcm.size() / 2);
 
       std::printf("%-4d %-24s %7.3f %7.3f %6.0f %6.2f %7.3f %7.3f %6zu\n", p,
-                  bankHolder.getBank()->program(p).getName(), held.peak, held.rms, held.zeroCrossHz, ring, ph.peak,
-                  ph.rms, held.clipped + ph.clipped);
+                  FenzPrintable(bankHolder.getBank()->program(p).getName()).c_str(), held.peak, held.rms,
+                  held.zeroCrossHz, ring, ph.peak, ph.rms, held.clipped + ph.clipped);
       if (!wavDir.empty()) {
         writeWav(wavDir + "/" + std::to_string(p) + "-chord.wav", chord.pcm);
         writeWav(wavDir + "/" + std::to_string(p) + "-phrase.wav", phrase.pcm);
       }
     }
+  FenzLogShutdown();
   return 0;
 }

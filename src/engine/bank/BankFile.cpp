@@ -491,7 +491,7 @@ bool AudioBank::save(const char* path, std::string* error) const {
   if (!ok) why = "no path";
   if (ok) ok = replaceFile(path, FenzBankText(*this), why);
   if (!ok) {
-    FenzLog("Error saving bank %s: %s", path ? path : "", why.c_str());
+    FenzLog("Error saving bank %s: %s", FenzPrintable(path ? path : "").c_str(), why.c_str());
     if (error) *error = why;
   }
   return ok;
@@ -529,16 +529,17 @@ int AudioBank::load(std::istream& in, int firstProgram, AudioBankLoadReport* rep
 int AudioBank::load(const char* path, int firstProgram, AudioBankLoadReport* report) {
   std::ifstream in(path ? path : "", std::ios::binary);
   if (!in) {
-    FenzLog("Error opening bank %s: %s", path ? path : "", std::strerror(errno));
+    FenzLog("Error opening bank %s: %s", FenzPrintable(path ? path : "").c_str(), std::strerror(errno));
     return 0;
   }
   AudioBankLoadReport local;
   AudioBankLoadReport& rep = report ? *report : local;
   const int n = load(in, firstProgram, &rep);
-  if (!rep.headerRead) FenzLog("Error reading bank %s: no valid header", path);
+  const std::string shown = FenzPrintable(path);  // a file name from outside, on its way to a terminal
+  if (!rep.headerRead) FenzLog("Error reading bank %s: no valid header", shown.c_str());
   for (int i : rep.failedPrograms)
-    FenzLog("Error reading bank %s: program %d is damaged; went on with the next program", path, i);
-  if (rep.endedEarly) FenzLog("Error reading bank %s: the file ends after %d programs", path, n);
+    FenzLog("Error reading bank %s: program %d is damaged; went on with the next program", shown.c_str(), i);
+  if (rep.endedEarly) FenzLog("Error reading bank %s: the file ends after %d programs", shown.c_str(), n);
   return n;
 }
 

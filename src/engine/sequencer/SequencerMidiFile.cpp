@@ -59,12 +59,13 @@ midifile::Song Sequencer::songForWriting(const char* name, const SequencerMidiSy
 
 std::vector<uint8_t> Sequencer::midiFileBytes(float sampleRate, const char* name, const SequencerMidiSysEx* records,
                                               int recordCount, float bpm) const {
-  return midifile::writeMidiFile(songForWriting(name, records, recordCount, bpm), sampleRate);
+  return midifile::writeMidiFile(songForWriting(name, records, recordCount, bpm), sampleRate, kMaxMidiFileBytes);
 }
 
 bool Sequencer::writeMIDI(std::ostream& out, float sampleRate, const char* name, const SequencerMidiSysEx* records,
                           int recordCount, float bpm) const {
   const std::vector<uint8_t> bytes = midiFileBytes(sampleRate, name, records, recordCount, bpm);
+  if (bytes.empty()) return false;  // too large to be read back
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   out.flush();
   return static_cast<bool>(out);

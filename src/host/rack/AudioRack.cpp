@@ -16,6 +16,7 @@
 #include "engine/synth/waves/WaveStore.h"
 #include "host/MidiOut.h"
 #include "host/audio/AudioManager.h"
+#include "host/rack/TakeControlQueue.h"
 #include "host/sequencer/AudioSequencer.h"
 
 namespace {
@@ -87,16 +88,29 @@ AudioRack* AudioRack::sharedRack() {
 AudioRack::AudioRack(const AudioRackHost& host, const AudioRackOptions& options)
     : host_(host), resourceDir_(resourceFolder(options.resourceDir)), midiOut_(std::make_unique<MidiOut>()) {
   assert(host_.engineLock && "the rack needs the engine lock");
+  takeControls_ = std::make_unique<fenz::TakeControlQueue>([this](const fenz::TakeControlQueue::Change& c) {
+    AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire);
+    if (!seq) return;
+    if (c.pitchBend)
+      seq->newPitchBendEvent(c.part, c.value, c.pos, c.group, c.param);
+    else
+      seq->newControllerEvent(c.part, c.controller, c.value, c.pos, c.group, c.param);
+  });
   initWaveTablePaths();
   // Every wave is read here, once; a wave change on the render thread then only points into it.
   waves_ = std::make_unique<WaveStore>();
+  // From this rack's own folder: the process-wide path table keeps the first rack's.
   for (int i = 0; i < kNumWaveFiles; ++i) {
     std::string error;
-    if (!waves_->loadWave(i, wavePaths().paths[i], &error)) FenzLog("Error loading wave %d: %s", i, error.c_str());
+    const std::string path = waveFilePath(resourceDir_, i);
+    if (waves_->loadWave(i, path, &error)) continue;
+    FenzLog("Error loading wave %d: %s", i, error.c_str());
+    waveLoadErrors_ += "wave file " + path + ": " + error + "\n";
   }
 }
 
 AudioRack::~AudioRack() {
+  takeControls_->stopDrain();  // its thread adds to our sequencers
   // The engine must not reach anything of ours once we are gone. The sequencers go first: their
   // tracks play through our performers.
   for (auto& s : sequencers_) s.store(nullptr);

@@ -41,6 +41,9 @@ class WaveStore;
 struct AudioTime;
 struct SeqEvent;
 struct SeqPart;
+namespace fenz {
+class TakeControlQueue;
+}
 
 // Event sources of the key and MIDI-aware parameter calls.
 enum AudioRackSource { kSourceScreen = 0, kSourceMidi = 1, kSourceReplay = 2 };
@@ -107,6 +110,9 @@ class AudioRack {
   // Fills the process's table of the wave files' paths (once; later calls keep it).
   void initWaveTablePaths();
   const WaveStore& waves() const { return *waves_; }
+  // Why wave files could not be used when the rack was built, one line each ("wave file <path>:
+  // <reason>\n"); empty when all twenty were read. A wave that failed plays silence.
+  const std::string& waveLoadErrors() const { return waveLoadErrors_; }
 
   // ---- performers (p: instrument × 2 keyboard, × 2 + 1 transposing, 2 the sequencer's)
   void setCountPerformer(int n);  // up to kMaxPerformers
@@ -232,6 +238,7 @@ class AudioRack {
   AudioRackHost host_;
   std::string resourceDir_;
   std::unique_ptr<WaveStore> waves_;  // outlives the instruments that read it
+  std::string waveLoadErrors_;
 
   std::unique_ptr<AudioTime> times_[kMaxInstruments];
   std::unique_ptr<AudioInstrument> instruments_[kMaxInstruments];
@@ -250,6 +257,10 @@ class AudioRack {
   std::atomic<int> seqRecPerfIndx_{-1};
   std::atomic<SeqPart*> seqRecPartHandle_{nullptr};
   std::atomic<int64_t> seqRecStartSampleTime_{0};
+  // Counts takes, so that a controller change queued by the render thread lands only in its own.
+  std::atomic<uint32_t> seqRecTake_{0};
+  // Controller changes of the render thread on their way into the take (see TakeControlQueue).
+  std::unique_ptr<fenz::TakeControlQueue> takeControls_;
 
   std::atomic<int> sampleLag_{0};
   std::unique_ptr<MidiOut> midiOut_;

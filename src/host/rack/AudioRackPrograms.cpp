@@ -189,7 +189,7 @@ std::string AudioRack::userBankPathForInstrument(int i, const std::string& folde
     if (const auto factory = defaultBankPathForInstrument(i)) {
       std::string why;
       if (!copyFileInto(*factory, path, why))
-        FenzLog("Error copying the factory bank to %s: %s", path.c_str(), why.c_str());
+        FenzLog("Error copying the factory bank to %s: %s", FenzPrintable(path).c_str(), why.c_str());
     }
   }
   return path;
@@ -207,7 +207,9 @@ void AudioRack::loadDefaultBank(int i, const std::string& folder) {
     if (fs::is_regular_file(user, ec) && fs::file_size(user, ec) > 0 && !ec) {
       if (const auto aside = FenzUniquePath(folder, bankFileName(i) + ".unreadable")) {
         fs::copy_file(user, *aside, ec);
-        if (!ec) FenzLog("The bank %s could not be read; kept a copy as %s", user.c_str(), aside->c_str());
+        if (!ec)
+          FenzLog("The bank %s could not be read; kept a copy as %s", FenzPrintable(user).c_str(),
+                  FenzPrintable(*aside).c_str());
       }
     }
   }

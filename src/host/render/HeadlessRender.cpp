@@ -1,17 +1,24 @@
 #include "host/render/HeadlessRender.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "engine/bank/BankFile.h"
 #include "engine/core/AudioEngine.h"
 #include "engine/core/AudioInstrument.h"
+#include "engine/core/AudioParam.h"
 #include "engine/perform/ArpParams.h"
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
 #include "host/sequencer/AudioSequencer.h"
+#include "host/sequencer/MidiFileLoad.h"
+#include "host/sequencer/SoundRecord.h"
 #include "platform/audio_output/NullOutput.h"
 
 namespace fenz {
@@ -21,23 +28,8 @@ constexpr int kSynth = 0;
 constexpr int kKeyboardPerformer = 0;
 constexpr int kSequencerPerformer = 2;
 constexpr int kRenderSlot = 0;  // the tape's take slot: a file played as a take
-
-// A private folder for the rack's default bank, removed when the render ends.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fenz-render-XXXXXX").string();
-    if (mkdtemp(tmpl.data())) path_ = tmpl;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+constexpr uint32_t kMaxStepFrames = 4096;
+constexpr double kRate = 44100.0;
 
 // The manager and rack exist for one render; destroyed in the reverse order of creation.
 struct HostSession {
@@ -61,41 +53,98 @@ bool validOptions(const HeadlessRenderOptions& o, std::string& error) {
   else if (o.maxVoices < 1 || o.maxVoices > 128) error = "the voice limit must be 1 to 128";
   else if (!(o.tailSeconds >= 0.0 && o.tailSeconds <= 600.0)) error = "the tail must be 0 to 600 seconds";
   else if (o.program < -1 || o.program >= 224) error = "the program must be 0 to 223";
+  else if (!(o.maxSeconds > 0.0 && o.maxSeconds <= 1e7))
+    error = "the length limit must be above 0 seconds";
   for (uint32_t n : o.bufferFrames)
-    if (n < 1 || n > 4096) error = "buffer sizes must be 1 to 4096 frames";
+    if (n < 1 || n > kMaxStepFrames) error = "buffer sizes must be 1 to 4096 frames";
   return error.empty();
+}
+
+// The reader's line without its prefix and line feed: "wrong midi file header".
+std::string readerReason(std::string message) {
+  constexpr std::string_view kPrefix = "Sequencer::readMIDI ";
+  if (message.compare(0, kPrefix.size(), kPrefix) == 0) message.erase(0, kPrefix.size());
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return message;
+}
+
+std::string openError(const std::string& what, const std::string& path) {
+  return "cannot open the " + what + " " + path + ": " + std::strerror(errno);
+}
+
+// Fills the synthesizer's bank: the named bank file first, then from the factory bank every
+// program it lacks. A bank named on purpose must give at least one program, and the program to
+// play must be whole; the factory bank must be there and whole when it is needed at all.
+std::string loadBanks(AudioBank& bank, const HeadlessRenderOptions& o, const AudioRack& rack, int program,
+                      std::vector<std::string>& warnings) {
+  int next = 0;
+  if (!o.bankPath.empty()) {
+    std::ifstream in(o.bankPath, std::ios::binary);
+    if (!in) return openError("bank file", o.bankPath);
+    AudioBankLoadReport report;
+    const int n = bank.load(in, 0, &report);
+    if (!report.headerRead) return "the bank file " + o.bankPath + " is not a bank (no valid header)";
+    const long damaged =
+        std::count_if(report.failedPrograms.begin(), report.failedPrograms.end(), [n](int i) { return i < n; });
+    if (n - damaged <= 0) return "the bank file " + o.bankPath + " holds no readable program";
+    for (int i : report.failedPrograms) {
+      if (i == program) return "program " + std::to_string(i) + " of the bank file " + o.bankPath + " is damaged";
+      warnings.push_back("program " + std::to_string(i) + " of the bank file " + o.bankPath + " is damaged");
+    }
+    next = n;
+  }
+  if (next >= bank.getNumPrograms()) return {};
+  const std::string factory = rack.resourceDir() + "/DefaultBank0";
+  if (!rack.defaultBankPathForInstrument(kSynth)) return "no factory bank at " + factory;
+  std::ifstream in(factory, std::ios::binary);
+  if (!in) return openError("factory bank", factory);
+  AudioBankLoadReport report;
+  const int n = bank.load(in, next, &report);
+  if (!report.headerRead) return "the factory bank " + factory + " is not a bank (no valid header)";
+  if (!report.failedPrograms.empty())
+    return "the factory bank " + factory + " is damaged (program " + std::to_string(report.failedPrograms[0]) + ")";
+  if (n < bank.getNumPrograms())
+    return "the factory bank " + factory + " ends after " + std::to_string(n) + " programs";
+  return {};
+}
+
+HeadlessRenderOutcome failed(HeadlessRenderFailure kind, std::string error) {
+  HeadlessRenderOutcome o;
+  o.failure = kind;
+  o.error = std::move(error);
+  return o;
 }
 
 }  // namespace
 
-HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options) {
-  HeadlessRenderOutcome outcome;
-  if (!validOptions(options, outcome.error)) return outcome;
+std::string renderDurationText(int64_t frames) {
+  const long long seconds = static_cast<long long>(static_cast<double>(std::max<int64_t>(0, frames)) / kRate + 0.5);
+  char text[48];
+  std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", seconds / 3600, seconds / 60 % 60, seconds % 60);
+  return text;
+}
+
+HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options, RenderSink& sink) {
+  using F = HeadlessRenderFailure;
+  std::string error;
+  if (!validOptions(options, error)) return failed(F::Options, error);
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(options.midiPath, ec)) {
-    outcome.error = "no MIDI file at " + options.midiPath;
-    return outcome;
-  }
-  ScratchFolder bankFolder;
-  if (bankFolder.path().empty()) {
-    outcome.error = "cannot make a temporary folder";
-    return outcome;
-  }
-  if (!options.bankPath.empty()) {
-    if (!std::filesystem::is_regular_file(options.bankPath, ec)) {
-      outcome.error = "no bank file at " + options.bankPath;
-      return outcome;
-    }
-    std::filesystem::copy_file(options.bankPath, std::filesystem::path(bankFolder.path()) / "DefaultBank0", ec);
-    if (ec) {
-      outcome.error = "cannot read the bank file " + options.bankPath + ": " + ec.message();
-      return outcome;
-    }
-  }
+  if (!std::filesystem::is_regular_file(options.midiPath, ec))
+    return failed(F::Input, "no MIDI file at " + options.midiPath);
+  if (!options.bankPath.empty() && !std::filesystem::is_regular_file(options.bankPath, ec))
+    return failed(F::Input, "no bank file at " + options.bankPath);
 
   HostSession host(options.eventRaster, options.resourceDir);
   AudioRack& rack = *host.rack;
   AudioManager& manager = *host.manager;
+
+  // A wave that could not be read would play as silence.
+  if (const std::string& waves = rack.waveLoadErrors(); !waves.empty()) {
+    const size_t lines = static_cast<size_t>(std::count(waves.begin(), waves.end(), '\n'));
+    std::string first = waves.substr(0, waves.find('\n'));
+    if (lines > 1) first += " (and " + std::to_string(lines - 1) + " more)";
+    return failed(F::Input, first);
+  }
 
   // The application's start-up order, with the synthesizer alone.
   rack.setCountPerformer(3);
@@ -108,25 +157,32 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options) {
   rack.initArpeggiatorForInstrument(kSynth, 0, 1);
   rack.initPerformer(kSequencerPerformer, kSynth, 0, 128);
   rack.initSequencerWithPerformerIdx(kSequencerPerformer);
-  rack.loadDefaultBank(kSynth, bankFolder.path());
-  if (rack.getProgramCountForInstrument(kSynth) <= 0) {
-    outcome.error = "the bank could not be loaded";
-    return outcome;
-  }
-
-  AudioSequencer* seq = rack.getSequencer(kRenderSlot);
-  std::string instrumentName, soundText;
-  float bpm = 120.0f;
-  SeqTrack* track = seq->loadMidiFile(options.midiPath, &instrumentName, &soundText, &bpm);
-  if (!track) {
-    outcome.error = "cannot read the MIDI file " + options.midiPath + " (see the messages above)";
-    return outcome;
-  }
-
+  // The banks are read straight into the instrument (no user folder, so nothing is left behind
+  // when the render ends early or the process dies).
+  AudioInstrument* synth = rack.getEngine()->getInstrument(kSynth);
+  if (!synth || !synth->getBank() || rack.getProgramCountForInstrument(kSynth) <= 0)
+    return failed(F::Input, "the synthesizer has no bank");
   HeadlessRenderResult result;
   const int program = options.program < 0 ? 0 : options.program;
-  if (options.program < 0 && !soundText.empty()) {
-    if (rack.setProgramCoding(soundText, kSynth) == ProgramCodingStatus::kLoaded) {
+  error = loadBanks(*synth->getBank(), options, rack, program, result.warnings);
+  if (!error.empty()) return failed(F::Input, error);
+
+  AudioSequencer* seq = rack.getSequencer(kRenderSlot);
+  MidiFileLoad load = seq->readMidiFile(options.midiPath);
+  if (!load.ok()) {
+    const std::string reason = load.messages.empty() ? "it does not open" : readerReason(load.messages.back());
+    return failed(F::Input, "cannot read the MIDI file " + options.midiPath + ": " + reason);
+  }
+  for (const std::string& m : load.messages)
+    result.warnings.push_back("the MIDI file " + options.midiPath + ": " + readerReason(m));
+  std::string instrumentName, soundRecord;
+  float bpm = 120.0f;
+  SeqTrack* track = seq->linkMidiFile(load, &instrumentName, &soundRecord, &bpm);
+  if (!track) return failed(F::Input, "cannot read the MIDI file " + options.midiPath + ": it has no track");
+
+  if (options.program < 0 && !soundRecord.empty()) {
+    const std::optional<std::string> text = programTextFromSoundRecord(soundRecord);
+    if (text && rack.setProgramCoding(*text, kSynth) == ProgramCodingStatus::kLoaded) {
       result.soundSource = "MIDI file";
     } else {
       result.warnings.push_back("the sound inside the MIDI file cannot be read; playing program 0");
@@ -137,7 +193,17 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options) {
     rack.selectProgram(program, kSynth);
     result.soundSource = "program " + std::to_string(program);
   }
-  result.programName = rack.getEngine()->getInstrument(kSynth)->program->getName();
+  result.programName = synth->program->getName();
+
+  // The length is known before anything renders: refuse what would pass the limit.
+  const int64_t last = std::max<int64_t>(0, seq->seqGetLastEventPos());
+  const int64_t total = last + static_cast<int64_t>(std::llround(options.tailSeconds * kRate));
+  const int64_t limit = static_cast<int64_t>(std::llround(options.maxSeconds * kRate));
+  if (total > limit)
+    return failed(F::TooLong, "the render would last " + renderDurationText(total) + ", longer than the limit of " +
+                                  renderDurationText(limit));
+  error = sink.begin(total);
+  if (!error.empty()) return failed(F::Output, error);
 
   // A take plays through the sequencer's own performer, or through the keyboard's when the
   // arpeggiator should play it.
@@ -146,33 +212,35 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options) {
 
   NullOutput::Options no;
   no.mode = NullOutput::Mode::Manual;
-  no.maxStepFrames = 4096;
+  no.maxStepFrames = kMaxStepFrames;
   auto out = std::make_unique<NullOutput>(no);
   NullOutput* output = out.get();
-  if (!manager.startAudio(nullptr, nullptr, std::move(out))) {
-    outcome.error = "the null output does not start";
-    return outcome;
-  }
+  if (!manager.startAudio(nullptr, nullptr, std::move(out))) return failed(F::Output, "the null output does not start");
 
-  const int64_t last = std::max<int64_t>(0, seq->seqGetLastEventPos());
-  const int64_t total = last + static_cast<int64_t>(std::llround(options.tailSeconds * 44100.0));
   seq->seqRewind();
   seq->seqStart();
-
-  result.samples.resize(static_cast<size_t>(total) * 2);
+  std::vector<int16_t> block(2 * kMaxStepFrames);  // the one buffer, whatever the length
   const std::vector<uint32_t> sizes = options.bufferFrames.empty() ? std::vector<uint32_t>{256} : options.bufferFrames;
   int64_t done = 0;
   for (size_t k = 0; done < total; ++k) {
     const uint32_t n = static_cast<uint32_t>(std::min<int64_t>(sizes[k % sizes.size()], total - done));
-    if (output->step(n, result.samples.data() + done * 2) != n) {
-      outcome.error = "the null output stopped";
-      return outcome;
-    }
+    if (output->step(n, block.data()) != n) return failed(F::Output, "the null output stopped");
+    error = sink.write(block.data(), n);
+    if (!error.empty()) return failed(F::Output, error);
     done += n;
   }
   seq->seqStop();
   rack.reportDiagnostics(streamSink(stderr));
+  result.frameCount = done;
+  HeadlessRenderOutcome outcome;
   outcome.result = std::move(result);
+  return outcome;
+}
+
+HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options) {
+  CollectingSink sink;
+  HeadlessRenderOutcome outcome = renderMidiFile(options, sink);
+  if (outcome.result) outcome.result->samples = std::move(sink.samples);
   return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/FenzLog.h"
+#include "common/FenzText.h"
 #include "engine/core/AudioEngine.h"
 #include "engine/core/AudioInstrument.h"
 #include "engine/sequencer/SeqPools.h"
@@ -471,20 +472,20 @@ bool AudioSequencer::saveMidiFile(const std::string& path, const std::string& in
   const bool withSound = soundText != nullptr;
   if (withSound) {
     if (std::strlen(soundText) >= Sequencer::kMaxMidiFileBytes) {
-      FenzLog("Error saving MIDI file %s: the sound is too large", path.c_str());
+      FenzLog("Error saving MIDI file %s: the sound is too large", FenzPrintable(path).c_str());
       return false;
     }
     sound = soundRecord(soundText);
   }
   const std::vector<uint8_t> bytes =
       sequencer->midiFileBytes(engine->getSampleRate(), instrumentName.c_str(), &sound, withSound ? 1 : 0, bpm);
-  if (bytes.size() > Sequencer::kMaxMidiFileBytes) {
-    FenzLog("Error saving MIDI file %s: the take is too large to be read back", path.c_str());
+  if (bytes.empty()) {
+    FenzLog("Error saving MIDI file %s: the take is too large to be read back", FenzPrintable(path).c_str());
     return false;
   }
   std::string error;
   if (!replaceFile(path, bytes, error)) {
-    FenzLog("Error saving MIDI file %s: %s", path.c_str(), error.c_str());
+    FenzLog("Error saving MIDI file %s: %s", FenzPrintable(path).c_str(), error.c_str());
     return false;
   }
   return true;
@@ -520,5 +521,6 @@ SeqTrack* AudioSequencer::linkMidiFile(MidiFileLoad& load, std::string* instrume
 SeqTrack* AudioSequencer::loadMidiFile(const std::string& path, std::string* instrumentName, std::string* soundText,
                                        float* bpm) {
   MidiFileLoad load = readMidiFile(path);
+  for (const std::string& m : load.messages) std::fputs(m.c_str(), stderr);
   return linkMidiFile(load, instrumentName, soundText, bpm);
 }

@@ -139,7 +139,8 @@ class AudioSequencer {
 
   // ---- MIDI files
   // Writes the first unmuted track that has parts as a MIDI file with the sound text as its
-  // "fenzpatc" record (none when soundText is null). The file is written beside path and renamed
+  // "fenzpatc" record (none when soundText is null; a take's is soundRecordFromProgramText of its
+  // program text). The file is written beside path and renamed
   // over it, so a failed save leaves the old file whole. No lock: it only reads the sequence.
   bool saveMidiFile(const std::string& path, const std::string& instrumentName, const char* soundText, float bpm);
   // Appends the file's tracks to this sequencer (without performers) and takes over its cycle;
@@ -150,7 +151,8 @@ class AudioSequencer {
   // engine lock, which is taken only to link the tracks in.
   SeqTrack* loadMidiFile(const std::string& path, std::string* instrumentName, std::string* soundText, float* bpm);
   // The two halves of loadMidiFile. readMidiFile runs on any thread and takes no engine lock; the
-  // controller map is checked against the synthesizer's parameters (engine slot 0).
+  // controller map is checked against the synthesizer's parameters (engine slot 0). It prints
+  // nothing: the reader's messages are in the load.
   MidiFileLoad readMidiFile(const std::string& path) const;
   SeqTrack* linkMidiFile(MidiFileLoad& load, std::string* instrumentName, std::string* soundText, float* bpm);
 

@@ -32,7 +32,8 @@ MidiFileLoad::MidiFileLoad(MidiFileLoad&& other) noexcept
     : tracks(std::exchange(other.tracks, SeqTrackList{})),
       song(std::move(other.song)),
       soundText(std::move(other.soundText)),
-      instrumentName(std::move(other.instrumentName)) {}
+      instrumentName(std::move(other.instrumentName)),
+      messages(std::move(other.messages)) {}
 
 MidiFileLoad& MidiFileLoad::operator=(MidiFileLoad&& other) noexcept {
   if (this != &other) {
@@ -41,6 +42,7 @@ MidiFileLoad& MidiFileLoad::operator=(MidiFileLoad&& other) noexcept {
     song = std::move(other.song);
     soundText = std::move(other.soundText);
     instrumentName = std::move(other.instrumentName);
+    messages = std::move(other.messages);
   }
   return *this;
 }
@@ -62,10 +64,10 @@ MidiFileLoad MidiFileLoad::fromBytes(const uint8_t* data, size_t size, float sam
   options.maxEvents = freeEvents > 0 ? static_cast<size_t>(freeEvents) : 0;
 
   midifile::ReadResult result = midifile::readMidiFile(data, size, options);
-  for (const std::string& m : result.messages) std::fputs(m.c_str(), stderr);
+  load.messages = std::move(result.messages);
   if (!result.ok) return load;
   if (result.song.tracks.empty()) {
-    std::fputs("Sequencer::readMIDI no midi tracks in file\n", stderr);
+    load.messages.emplace_back("Sequencer::readMIDI no midi tracks in file\n");
     return load;
   }
   if (!Sequencer::buildTracks(result.song, load.tracks)) return load;
@@ -87,13 +89,15 @@ MidiFileLoad MidiFileLoad::read(const std::string& path, float sampleRate, const
   while (in.read(buf, sizeof buf) || in.gcount() > 0) {
     bytes.insert(bytes.end(), buf, buf + in.gcount());
     if (bytes.size() > Sequencer::kMaxMidiFileBytes) {
-      std::fputs("Sequencer::readMIDI file too large\n", stderr);
-      return {};
+      MidiFileLoad refused;
+      refused.messages.emplace_back("Sequencer::readMIDI file too large\n");
+      return refused;
     }
   }
   if (in.bad()) {
-    std::fputs("Sequencer::readMIDI cannot read the file\n", stderr);
-    return {};
+    MidiFileLoad refused;
+    refused.messages.emplace_back("Sequencer::readMIDI cannot read the file\n");
+    return refused;
   }
   return fromBytes(bytes.data(), bytes.size(), sampleRate, groupParamCounts);
 }

@@ -4,7 +4,8 @@
 // it: the tracks belong to no sequencer until AudioSequencer::linkMidiFile hands them over under
 // the lock. A load that is never linked gives its tracks back to the pools when it ends.
 //
-// The sound travels in the file as our "fenzpatc" record: the sound text and a closing NUL.
+// The sound travels in the file as our "fenzpatc" record: the sound text and a closing NUL (a
+// take's sound text is its program text in the encoded form of host/sequencer/SoundRecord.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,8 @@ class MidiFileLoad {
 
   // Reads the file at path (at most Sequencer::kMaxMidiFileBytes) and builds its tracks. A file
   // that does not open gives an empty load without a message; a file the reader refuses gives one
-  // with the reader's message on the error stream. groupParamCounts holds the number of parameters
+  // with the reader's messages in messages (nothing is printed: the caller words and shows them).
+  // groupParamCounts holds the number of parameters
   // in each group of the instrument; controller-map entries outside it are refused. Any thread:
   // only the pools' own lock is taken.
   static MidiFileLoad read(const std::string& path, float sampleRate, const std::vector<int>& groupParamCounts);
@@ -48,6 +50,9 @@ class MidiFileLoad {
   midifile::Song song;                        // the file's tempo, cycle and track names (events dropped once built)
   std::optional<std::string> soundText;       // from the "fenzpatc" record
   std::optional<std::string> instrumentName;  // of the first track, when the file names one
+  // What the reader said, one line each with its line feed: why the file was refused, or what it
+  // mended in a file it read.
+  std::vector<std::string> messages;
 
  private:
   void release();

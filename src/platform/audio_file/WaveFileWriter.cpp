@@ -40,6 +40,14 @@ int16_t toRecordSample(float sample) {
   return static_cast<int16_t>(scaled);  // the conversion truncates toward zero
 }
 
+WaveContainer waveContainerFor(int64_t frames) {
+  return frames > kMaxWaveFrames ? WaveContainer::Rf64 : WaveContainer::Wave;
+}
+
+bool waveContainerHolds(WaveContainer container, int64_t frames) {
+  return frames >= 0 && (container == WaveContainer::Rf64 || frames <= kMaxWaveFrames);
+}
+
 WaveFileWriter::~WaveFileWriter() {
   abandon();
 }
@@ -53,10 +61,11 @@ AudioFileStatus WaveFileWriter::fail(AudioFileStep step, const std::string& what
   return s;
 }
 
-AudioFileStatus WaveFileWriter::open(const std::string& path) {
+AudioFileStatus WaveFileWriter::open(const std::string& path, WaveContainer container) {
   abandon();
   path_ = path;
   frames_ = 0;
+  container_ = container;
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -71,7 +80,7 @@ AudioFileStatus WaveFileWriter::open(const std::string& path) {
   SF_INFO info{};
   info.samplerate = kStreamSampleRate;
   info.channels = kStreamChannels;
-  info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+  info.format = (container == WaveContainer::Rf64 ? SF_FORMAT_RF64 : SF_FORMAT_WAV) | SF_FORMAT_PCM_16;
   file_ = sf_open_fd(fd_, SFM_WRITE, &info, SF_FALSE);
   if (!file_) {
     const int code = sf_error(nullptr);
@@ -83,6 +92,9 @@ AudioFileStatus WaveFileWriter::open(const std::string& path) {
 AudioFileStatus WaveFileWriter::write(const int16_t* samples, size_t frames) {
   if (!file_) return fail(AudioFileStep::Write, "Cannot write audio file \"" + path_ + "\": it is not open", 0);
   if (frames == 0) return {};
+  if (!waveContainerHolds(container_, frames_ + static_cast<int64_t>(frames)))
+    return fail(AudioFileStep::Write,
+                "Cannot write audio file \"" + path_ + "\": longer than a WAVE file can hold (6.8 hours)", 0);
   const sf_count_t written = sf_writef_short(file_, samples, static_cast<sf_count_t>(frames));
   if (written != static_cast<sf_count_t>(frames)) {
     const int code = sf_error(file_);

@@ -1,14 +1,18 @@
 #pragma once
-// Mail leaves the program through the user's mail client: a whole RFC 5322 message with its MIME
-// attachments is written to a file and handed to xdg-email; with no mail client set up the message
-// is kept as a ".eml" file in the media folder for the user to send. Screens build a MailMessage
-// and hand it to a MailComposer, which tests replace with a fake.
+// Mail leaves the program through the user's mail client. Screens build a MailMessage and hand it
+// to a MailComposer, which tests replace with a fake. The system's composer gives the message to
+// xdg-email; when no mail client is set up, or xdg-email fails, it saves the whole message as a
+// ".eml" file in the media folder for the user to send, and says where.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/mail/MailFormat.h"
+
 namespace fenz {
+
+struct AppFolders;
 
 struct MailAttachment {
   std::string fileName;  // as the receiver sees it; path separators are removed
@@ -17,7 +21,7 @@ struct MailAttachment {
 };
 
 struct MailMessage {
-  std::string to;       // may be empty: the user fills it in
+  std::string to;       // may be empty: the user fills it in; anything but a plain address is left out
   std::string subject;  // UTF-8
   std::string body;     // UTF-8, plain text unless html is set
   bool html = false;
@@ -26,14 +30,14 @@ struct MailMessage {
 
 enum class MailOutcome {
   kHandedToMailClient,  // xdg-email took the message
-  kSavedAsFile,         // no mail client: the message was saved (savedPath)
+  kSavedAsFile,         // no mail client took it: the message was saved (savedPath)
   kFailed,              // neither worked (error)
 };
 
 struct MailResult {
   MailOutcome outcome = MailOutcome::kFailed;
   std::string savedPath;
-  std::string error;
+  std::string error;  // why the mail client did not take it (saved), or why nothing worked (failed)
 };
 
 class MailComposer {
@@ -44,12 +48,17 @@ class MailComposer {
   virtual MailResult send(const MailMessage& message) = 0;
 };
 
-// The system's composer: xdg-email when a mail client is set up, else a ".eml" file in mediaDir.
-std::unique_ptr<MailComposer> makeSystemMailComposer(const std::string& mediaDir);
+struct SystemMailOptions {
+  std::string mediaDir;          // where a message no mail client takes is saved
+  std::string spoolDir;          // private: the files handed to the mail client wait here for it
+  std::string searchPath;        // where xdg-email and xdg-mime are looked for; empty: $PATH
+  int handOverTimeoutMs = 3000;  // a hand-over still running then is the mail client itself
+};
 
-// The message as RFC 5322 text with MIME parts (CRLF line ends, base64 attachments, encoded-word
-// headers for non-ASCII subjects): a pure function for tests.
-std::string formatMailMessage(const MailMessage& message, const std::string& fromAddress,
-                              const std::string& boundary, const std::string& date);
+std::unique_ptr<MailComposer> makeSystemMailComposer(const SystemMailOptions& options);
+// The media folder and the private outgoing-mail folder of folders.
+std::unique_ptr<MailComposer> makeSystemMailComposer(const AppFolders& folders);
+// mediaDir, with the outgoing-mail folder of the process's folders.
+std::unique_ptr<MailComposer> makeSystemMailComposer(const std::string& mediaDir);
 
 }  // namespace fenz

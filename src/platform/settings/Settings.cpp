@@ -19,7 +19,9 @@ namespace {
 std::unique_ptr<Settings> gOwned;
 std::atomic<Settings*> gShared{nullptr};
 
-QString qkey(std::string_view key) { return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())); }
+QString qkey(std::string_view key) {
+  return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -64,7 +66,9 @@ Settings& Settings::createShared(const std::string& iniPath) {
   return *gOwned;
 }
 
-Settings* Settings::shared() { return gShared.load(std::memory_order_acquire); }
+Settings* Settings::shared() {
+  return gShared.load(std::memory_order_acquire);
+}
 
 void Settings::setShared(Settings* settings) {
   gShared.store(settings, std::memory_order_release);
@@ -183,9 +187,13 @@ bool Settings::hasStoredValue(std::string_view key) const {
   return store_->contains(qkey(key));
 }
 
-void Settings::setBool(std::string_view key, bool value) { setString(key, value ? "YES" : "NO"); }
+void Settings::setBool(std::string_view key, bool value) {
+  setString(key, value ? "YES" : "NO");
+}
 
-void Settings::setInteger(std::string_view key, int value) { setString(key, std::to_string(value)); }
+void Settings::setInteger(std::string_view key, int value) {
+  setString(key, std::to_string(value));
+}
 
 void Settings::setFloat(std::string_view key, float value) {
   char buf[32];

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/sequencer/SeqTestKit.h"
+#include "engine/sequencer/midifile/MidiFileReader.h"
 #include "engine/sequencer/midifile/MidiFileWriter.h"
 
 namespace {
@@ -100,6 +101,27 @@ TEST(MidiFileTempo, MicrosecondsPerQuarter) {
   struct Case { float bpm; uint32_t us; };
   const Case cases[] = {{120.0f, 500000}, {100.0f, 0x0927C0}, {0.0f, 500000}, {-5.0f, 500000}, {1.0f, 0xFFFFFF}};
   for (const Case& c : cases) EXPECT_EQ(midifile::tempoMicroseconds(c.bpm), c.us) << c.bpm;
+}
+
+// A 44-byte file whose one long note, written again at the file's own tempo, would take 280 MB of
+// gap bridges is refused at once, before anything of that size is built; any file is made whole
+// up to the limit and refused one byte past it.
+TEST(MidiFileWriterLimit, StopsAtTheLimitBeforeBuildingIt) {
+  const Bytes tiny = fenz::test::readFixture("resave_growth.mid");
+  ASSERT_EQ(tiny.size(), 44u);
+  midifile::ReadOptions options;
+  const midifile::ReadResult r = midifile::readMidiFile(tiny.data(), tiny.size(), options);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.song.tracks.size(), 1u);
+  EXPECT_TRUE(midifile::writeMidiFile(r.song, 44100.0f).empty());
+
+  midifile::Song song = r.song;
+  song.bpm = 120.0f;  // the same note at 120 bpm: 80 bridges
+  const Bytes whole = midifile::writeMidiFile(song, 44100.0f);
+  ASSERT_FALSE(whole.empty());
+  EXPECT_EQ(midifile::writeMidiFile(song, 44100.0f, whole.size()), whole);
+  EXPECT_TRUE(midifile::writeMidiFile(song, 44100.0f, whole.size() - 1).empty());
+  EXPECT_TRUE(midifile::readMidiFile(whole.data(), whole.size(), options).ok);
 }
 
 // A take with nothing to write still makes a file that reads back, so the sound it carries is

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -140,6 +141,71 @@ TEST(WaveFileWriter, AnAbandonedWriterLeavesNothing) {
     EXPECT_EQ(w.framesWritten(), 1);
     EXPECT_EQ(dir.entries().size(), 1u);  // the temporary file, under another name
   }
+  EXPECT_TRUE(dir.entries().empty());
+}
+
+// The 32-bit sizes of RIFF WAVE end at 4 GiB of data: the last frame count a WAVE header can state,
+// and the first that needs RF64.
+TEST(WaveFileWriter, TheContainerFollowsTheLength) {
+  struct Case {
+    int64_t frames;
+    WaveContainer container;
+  };
+  const Case cases[] = {{0, WaveContainer::Wave},
+                        {44100LL * 3600 * 6, WaveContainer::Wave},  // six hours
+                        {kMaxWaveFrames, WaveContainer::Wave},
+                        {kMaxWaveFrames + 1, WaveContainer::Rf64},
+                        {44100LL * 3600 * 10, WaveContainer::Rf64}};  // ten hours
+  for (const Case& c : cases) {
+    EXPECT_EQ(waveContainerFor(c.frames), c.container) << c.frames;
+    EXPECT_TRUE(waveContainerHolds(waveContainerFor(c.frames), c.frames)) << c.frames;
+  }
+  // 36 bytes of header are counted in the RIFF size, so the data may not reach 2^32 - 36 bytes.
+  EXPECT_LE(36 + 4 * kMaxWaveFrames, int64_t{0xFFFFFFFF});
+  EXPECT_GT(36 + 4 * (kMaxWaveFrames + 1), int64_t{0xFFFFFFFF});
+  EXPECT_FALSE(waveContainerHolds(WaveContainer::Wave, kMaxWaveFrames + 1));
+}
+
+// An RF64 file states its sizes in the ds64 chunk and reads back as the same frames.
+TEST(WaveFileWriter, AnRf64FileReadsBack) {
+  ScratchDir dir;
+  const std::string path = dir.file("long.wav");
+  std::vector<int16_t> data(2 * 1000);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<int16_t>(i * 31);
+  WaveFileWriter w;
+  ASSERT_TRUE(w.open(path, WaveContainer::Rf64).ok());
+  ASSERT_TRUE(w.write(data.data(), 1000).ok());
+  ASSERT_TRUE(w.commit().ok());
+
+  std::ifstream in(path, std::ios::binary);
+  char head[16] = {};
+  in.read(head, sizeof head);
+  EXPECT_EQ(std::string(head, 4), "RF64");
+  EXPECT_EQ(std::string(head + 8, 8), "WAVEds64");
+  SF_INFO info{};
+  EXPECT_EQ(test::readShorts(path, &info), data);
+  EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_RF64);
+  EXPECT_EQ(info.frames, 1000);
+}
+
+// A WAVE file past 4 GiB is refused, never written with wrapped sizes. The data is a view of
+// zero pages, so nothing of its 4 GiB is allocated; the writer refuses before reading it.
+TEST(WaveFileWriter, AWaveFilePastFourGigabytesIsRefused) {
+  ScratchDir dir;
+  const std::string path = dir.file("wrapped.wav");
+  const size_t bytes = static_cast<size_t>(kMaxWaveFrames) * 4;
+  void* zeros = mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(zeros, MAP_FAILED);
+  WaveFileWriter w;
+  ASSERT_TRUE(w.open(path).ok());
+  const int16_t frame[2] = {1, 2};
+  ASSERT_TRUE(w.write(frame, 1).ok());
+  const AudioFileStatus s = w.write(static_cast<const int16_t*>(zeros), static_cast<size_t>(kMaxWaveFrames));
+  munmap(zeros, bytes);
+  EXPECT_FALSE(s.ok());
+  EXPECT_EQ(s.step, AudioFileStep::Write);
+  EXPECT_NE(s.error.find("longer than a WAVE file can hold"), std::string::npos) << s.error;
+  EXPECT_FALSE(w.isOpen());
   EXPECT_TRUE(dir.entries().empty());
 }
 

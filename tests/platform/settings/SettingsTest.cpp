@@ -1,11 +1,10 @@
-#include "platform/settings/Settings.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <limits>
 
+#include "platform/settings/Settings.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -14,15 +13,17 @@ using fenz::Settings;
 using fenz::test::TempDir;
 
 // A settings file as a user may leave it after editing it by hand.
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
 
 TEST(SettingsParsers, BooleansKnowYesNoTrueFalseAndDigits) {
   struct Case {
     const char* text;
     std::optional<bool> value;
-  } cases[] = {{"YES", true}, {"yes", true}, {"NO", false}, {"no", false},   {"true", true},
-               {"False", false}, {"1", true}, {"0", false},  {" NO ", false}, {"maybe", std::nullopt},
-               {"", std::nullopt}, {"2", std::nullopt}};
+  } cases[] = {{"YES", true},   {"yes", true},           {"NO", false},      {"no", false},
+               {"true", true},  {"False", false},        {"1", true},        {"0", false},
+               {" NO ", false}, {"maybe", std::nullopt}, {"", std::nullopt}, {"2", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(Settings::parseBool(c.text), c.value) << '"' << c.text << '"';
 }
 

@@ -1,5 +1,6 @@
 #include "engine/sequencer/midifile/MidiFileWriter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/sequencer/midifile/MidiBytes.h"
@@ -106,7 +107,7 @@ uint32_t tempoMicroseconds(float bpm) {
   return static_cast<uint32_t>(t);
 }
 
-std::vector<uint8_t> writeMidiFile(const Song& song, float sampleRate) {
+std::vector<uint8_t> writeMidiFile(const Song& song, float sampleRate, size_t maxBytes) {
   static const Track kNoTrack;
   const Track& track = song.tracks.empty() ? kNoTrack : song.tracks.front();
   const uint32_t tempo = tempoMicroseconds(song.bpm);
@@ -119,8 +120,12 @@ std::vector<uint8_t> writeMidiFile(const Song& song, float sampleRate) {
   out.insert(out.end(), {'M', 'T', 'r', 'k', 0, 0, 0, 0});
   const size_t lengthAt = out.size() - 4;
 
+  // What may be large (the name, a record, a bridged gap) is measured before it is added; the
+  // small pieces are checked once added, so at most a few bytes past the limit are ever built.
+  const auto fits = [&](size_t more) { return more <= maxBytes && out.size() <= maxBytes - more; };
   const std::string& name = track.instrumentName;
   const size_t nameLen = name.size() < kMaxVlq ? name.size() : kMaxVlq;
+  if (!fits(3 + 4 + nameLen + 7)) return {};
   out.insert(out.end(), {0x00, 0xFF, 0x04});
   appendVlq(out, static_cast<uint32_t>(nameLen));
   out.insert(out.end(), name.begin(), name.begin() + static_cast<long>(nameLen));
@@ -128,7 +133,10 @@ std::vector<uint8_t> writeMidiFile(const Song& song, float sampleRate) {
   out.insert(out.end(), {0x00, 0xFF, 0x51, 0x03});
   append24(out, tempo);
 
-  for (const Record& r : song.records) appendRecord(out, r.tag.data(), r.data.data(), r.data.size());
+  for (const Record& r : song.records) {
+    if (!fits(2 + 4 + 12 + std::min<size_t>(r.data.size(), kMaxVlq) + 1)) return {};
+    appendRecord(out, r.tag.data(), r.data.data(), r.data.size());
+  }
 
   const bool cycle = song.cycleOn && song.cycleLeft <= song.cycleRight;
   std::vector<uint8_t> payload;
@@ -152,16 +160,20 @@ std::vector<uint8_t> writeMidiFile(const Song& song, float sampleRate) {
     int64_t tick = e.time > 0 ? std::llround(static_cast<double>(e.time) * ticksPerFrame) : 0;
     if (tick < lastTick) tick = lastTick;
     int64_t delta = tick - lastTick;
-    // A gap wider than a delta can hold is bridged with empty text metas.
+    // A gap wider than a delta can hold is bridged with empty text metas, 7 bytes each.
+    const uint64_t bridges = static_cast<uint64_t>(delta) / kMaxVlq;
+    if (bridges > maxBytes / 7 || !fits(static_cast<size_t>(bridges) * 7)) return {};
     while (delta > static_cast<int64_t>(kMaxVlq)) {
       appendVlq(out, kMaxVlq);
       out.insert(out.end(), {0xFF, 0x01, 0x00});
       delta -= kMaxVlq;
     }
     appendMessage(out, static_cast<uint32_t>(delta), e);
+    if (out.size() > maxBytes) return {};
     lastTick = tick;
   }
   out.insert(out.end(), {0x00, 0xFF, 0x2F, 0x00});
+  if (out.size() > maxBytes) return {};
 
   const size_t len = out.size() - lengthAt - 4;
   out[lengthAt] = static_cast<uint8_t>(len >> 24);

@@ -1,5 +1,5 @@
 // The generated factory bank "DefaultBank0": it loads whole, its seven banks are what the patch
-// browser expects, and every sound plays: a held chord renders finite, audible audio without
+// browser expects, its arpeggiator switches hold exact steps, and every sound plays: a held chord renders finite, audible audio without
 // driving the master chain past its soft clip, and no two sounds of the Factory bank are alike.
 
 #include <gtest/gtest.h>
@@ -113,15 +113,15 @@ TEST(FactoryBank, UserBanksStartAsCopiesAndBankSixArpeggiates) {
   }
 }
 
-// The arpeggiator's switch and transposition hold whole values in every factory sound, so the
-// sounds play the same under any reading of values in between.
-TEST(FactoryBank, ArpeggiatorSwitchesHoldZeroOrOne) {
+TEST(FactoryBank, ArpeggiatorSwitchesHoldExactSteps) {
+  // A switch stored between its steps reads differently at different thresholds; the factory
+  // sounds hold exact steps, so every reading of them agrees.
   for (int i = 0; i < FZInstrument::kNumPrograms; ++i) {
     SCOPED_TRACE(testing::Message() << i << " " << program(i).getName());
-    for (int param : {kArpOn, kArpTranspose}) {
-      const float v = program(i).group(2).param(param).value;
-      EXPECT_TRUE(v == 0.0f || v == 1.0f) << "parameter " << param << " holds " << v;
-    }
+    const float on = program(i).group(2).param(kArpOn).value;
+    const float transpose = program(i).group(2).param(kArpTranspose).value;
+    EXPECT_TRUE(on == 0.0f || on == 1.0f) << on;
+    EXPECT_TRUE(transpose == 0.0f || transpose == 0.5f || transpose == 1.0f) << transpose;
   }
 }
 

@@ -1,0 +1,210 @@
+#include "imagegen/Artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QStringList>
+#include <cmath>
+
+#include "ui/lcd/LcdPalette.h"
+#include "ui/paint/DropShadow.h"
+
+namespace imagegen {
+
+namespace lcd = fenz::ui::lcd;
+
+namespace {
+
+QColor rgb(lcd::Rgb c, double alpha) {
+  QColor q(c.r, c.g, c.b);
+  q.setAlphaF(static_cast<float>(alpha));
+  return q;
+}
+
+// A colour part way from a towards b.
+QColor mix(const QColor& a, const QColor& b, double t) {
+  return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                          static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                          static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
+                          static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
+
+void centredText(QPainter& p, const QString& text, double centreX, double baseline) {
+  const double w = p.fontMetrics().horizontalAdvance(text);
+  p.drawText(QPointF(centreX - w / 2.0, baseline), text);
+}
+
+// The knob's body around c with radius r, lit from the top left.
+void knobBody(QPainter& p, QPointF c, double r) {
+  QRadialGradient body(c + QPointF(-r * 0.35, -r * 0.45), r * 1.5);
+  body.setColorAt(0.0, mix(background(), Qt::white, 0.55));
+  body.setColorAt(0.55, background());
+  body.setColorAt(1.0, mix(background(), foreground(), 0.45));
+  p.setPen(QPen(foreground(), 1.5));
+  p.setBrush(body);
+  p.drawEllipse(c, r, r);
+  // A shallow dish in the middle catches the light the other way round.
+  const double cap = r * 0.68;
+  QLinearGradient dish(c - QPointF(cap, cap), c + QPointF(cap, cap));
+  dish.setColorAt(0.0, mix(background(), foreground(), 0.25));
+  dish.setColorAt(1.0, mix(background(), Qt::white, 0.45));
+  p.setPen(QPen(foreground(0.45), 1.0));
+  p.setBrush(dish);
+  p.drawEllipse(c, cap, cap);
+}
+
+}  // namespace
+
+QColor foreground(double alpha) {
+  return rgb(lcd::kForeground, alpha);
+}
+QColor background(double alpha) {
+  return rgb(lcd::kBackground, alpha);
+}
+QColor night(double alpha) {
+  return rgb({33, 36, 70}, alpha);
+}
+
+QFont font(int pixelSize, bool bold) {
+  QFont f;
+  f.setFamilies(QStringList{QStringLiteral("Liberation Sans")});
+  f.setStyleHint(QFont::SansSerif);
+  f.setPixelSize(pixelSize);
+  f.setBold(bold);
+  f.setHintingPreference(QFont::PreferNoHinting);
+  return f;
+}
+
+void withShadow(QPainter& p, QSizeF size, const std::function<void(QPainter&)>& draw) {
+  fenz::ui::ShadowedFace face;
+  face.paint(p, size.toSize(), {QPointF(1.0, 1.0), 3.0, foreground(lcd::kShadowAlpha)}, draw);
+}
+
+void drawKnobBase(QPainter& p, QSizeF size) {
+  // The body sits in the middle, between the value plate at the top and the title at the bottom.
+  const double s = size.width() / 96.0;
+  withShadow(p, size, [&](QPainter& q) { knobBody(q, QPointF(48 * s, 48 * s), 25 * s); });
+}
+
+void drawKnobIndex(QPainter& p, QSizeF size) {
+  // Straight up from the centre: the knob turns this picture about its middle.
+  const double s = size.width() / 96.0;
+  const QPointF c(48 * s, 48 * s);
+  p.setPen(QPen(foreground(), 3.5 * s, Qt::SolidLine, Qt::RoundCap));
+  p.drawLine(c - QPointF(0, 9 * s), c - QPointF(0, 22 * s));
+  p.setPen(Qt::NoPen);
+  p.setBrush(foreground());
+  p.drawEllipse(c - QPointF(0, 26.5 * s), 1.6 * s, 1.6 * s);
+}
+
+void drawValueBack(QPainter& p, QSizeF size) {
+  // The plate behind the knob's value text (black, baseline 17.5 points down on a 96-point knob).
+  const double s = size.width() / 96.0;
+  withShadow(p, size, [&](QPainter& q) {
+    q.setPen(QPen(foreground(), 1.0));
+    q.setBrush(mix(background(), Qt::white, 0.35));
+    q.drawRoundedRect(QRectF(14 * s, 3.5 * s, 68 * s, 19 * s), 4 * s, 4 * s);
+  });
+}
+
+void drawSwitch(QPainter& p, QSizeF size, bool on) {
+  const double s = size.width() / 96.0;
+  const QRectF track(24 * s, 28 * s, 48 * s, 26 * s);
+  withShadow(p, size, [&](QPainter& q) {
+    q.setPen(QPen(foreground(), 1.5));
+    q.setBrush(on ? foreground() : mix(background(), foreground(), 0.2));
+    q.drawRoundedRect(track, track.height() / 2, track.height() / 2);
+    const double r = 10 * s;
+    const QPointF c(on ? track.right() - 13 * s : track.left() + 13 * s, track.center().y());
+    knobBody(q, c, r);
+  });
+  // The lamp above the switch: lit in the ground's colour when on, an empty ring when off.
+  const QPointF lamp(48 * s, 16 * s);
+  if (on) {
+    QRadialGradient glow(lamp, 8 * s);
+    glow.setColorAt(0.0, mix(background(), Qt::white, 0.6));
+    glow.setColorAt(0.45, background(0.9));
+    glow.setColorAt(1.0, background(0.0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(glow);
+    p.drawEllipse(lamp, 8 * s, 8 * s);
+  } else {
+    p.setPen(QPen(background(0.6), 1.2 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(lamp, 3.5 * s, 3.5 * s);
+  }
+}
+
+void drawStartup(QPainter& p, QSizeF size, QRectF bar) {
+  QLinearGradient ground(0, 0, 0, size.height());
+  ground.setColorAt(0.0, mix(night(), foreground(), 0.45));
+  ground.setColorAt(1.0, night());
+  p.fillRect(QRectF(QPointF(0, 0), size), ground);
+  const bool phone = size.width() < 700;
+  // A faint waveform runs across the picture below the bar.
+  QPainterPath wave;
+  const double mid = bar.bottom() + (size.height() - bar.bottom()) * 0.5;
+  const double amp = (size.height() - bar.bottom()) * 0.18;
+  for (int x = 0; x <= static_cast<int>(size.width()); x += 2) {
+    const double t = x / size.width();
+    const double y = mid - amp * (std::sin(t * 6 * M_PI) + 0.35 * std::sin(t * 18 * M_PI));
+    x == 0 ? wave.moveTo(x, y) : wave.lineTo(x, y);
+  }
+  p.setPen(QPen(background(0.18), phone ? 1.5 : 2.5));
+  p.drawPath(wave);
+  // The LCD panel with the name, centred over the progress bar.
+  const double pw = phone ? 250 : 560;
+  const double ph = phone ? 120 : 230;
+  const QRectF panel(bar.center().x() - pw / 2, bar.top() - ph - (phone ? 42 : 80), pw, ph);
+  withShadow(p, size, [&](QPainter& q) {
+    q.setPen(QPen(foreground(), 1.5));
+    q.setBrush(background());
+    q.drawRoundedRect(panel, 8, 8);
+  });
+  p.setPen(foreground());
+  p.setFont(font(phone ? 44 : 96, true));
+  centredText(p, QStringLiteral("FenzSynth"), panel.center().x(), panel.top() + ph * 0.58);
+  p.setFont(font(phone ? 14 : 28, true));
+  centredText(p, QStringLiteral("Polyphonic synthesizer"), panel.center().x(), panel.top() + ph * 0.83);
+  // On the phone the panel sits left of centre above its bar; a knob balances the right side.
+  if (phone) {
+    const QPointF c(bar.right() + (size.width() - bar.right()) / 2.0, panel.center().y() + 30);
+    withShadow(p, size, [&](QPainter& q) { knobBody(q, c, 44); });
+    p.setPen(QPen(foreground(), 5, Qt::SolidLine, Qt::RoundCap));
+    const double a = 0.9;  // turned a little past the middle
+    p.drawLine(c + QPointF(std::sin(a) * 14, -std::cos(a) * 14), c + QPointF(std::sin(a) * 36, -std::cos(a) * 36));
+  }
+}
+
+void drawCredits(QPainter& p, QSizeF size) {
+  withShadow(p, size, [&](QPainter& q) {
+    q.setPen(QPen(foreground(), 1.5));
+    q.setBrush(background());
+    q.drawRoundedRect(QRectF(1, 1, size.width() - 10, size.height() - 10), 8, 8);
+  });
+  p.setPen(foreground());
+  p.setFont(font(36, true));
+  p.drawText(QPointF(24, 56), QStringLiteral("FenzSynth"));
+  p.setFont(font(16, true));
+  p.drawText(QPointF(24, 84), QStringLiteral("Polyphonic synthesizer for Linux"));
+  p.setFont(font(14, false));
+  p.drawText(QPointF(24, 118), QStringLiteral("Made by the FenzSynth developers"));
+  p.setFont(font(12, false));
+  p.drawText(QPointF(24, 140), QStringLiteral("Free software under the GNU General Public License, version 3"));
+  // The captions of the three web links; the About page lays its link buttons over these faces.
+  const char* captions[] = {"Project page", "Sounds", "Help"};
+  for (int k = 0; k < 3; ++k) {
+    const QRectF face(16 + 140 * k, 180, 118, 30);
+    withShadow(p, size, [&](QPainter& q) {
+      q.setPen(QPen(foreground(), 1.0));
+      q.setBrush(Qt::NoBrush);
+      q.drawRect(face);
+    });
+    p.setPen(foreground());
+    p.setFont(font(14, true));
+    centredText(p, QString::fromLatin1(captions[k]), face.center().x(), face.center().y() + 4);
+  }
+}
+
+}  // namespace imagegen

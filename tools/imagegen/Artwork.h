@@ -1,0 +1,33 @@
+#pragma once
+// The drawing of each picture, in points, on a painter whose device carries the pixel ratio (1x
+// or 2x). One look for all of them: the LCD palette (dark blue-violet on pale blue-grey), the LCD
+// drop shadow the controls cast, and Liberation Sans.
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QSizeF>
+#include <functional>
+
+class QPainter;
+
+namespace imagegen {
+
+QColor foreground(double alpha = 1.0);
+QColor background(double alpha = 1.0);
+// The deep ground of the start-up picture and of the pages that carry white titles.
+QColor night(double alpha = 1.0);
+QFont font(int pixelSize, bool bold);
+
+// Draws with the tablet's LCD drop shadow under the drawing.
+void withShadow(QPainter& p, QSizeF size, const std::function<void(QPainter&)>& draw);
+
+void drawKnobBase(QPainter& p, QSizeF size);
+void drawKnobIndex(QPainter& p, QSizeF size);
+void drawValueBack(QPainter& p, QSizeF size);
+void drawSwitch(QPainter& p, QSizeF size, bool on);
+// The start-up picture; bar is where the progress bar's white outline will be drawn.
+void drawStartup(QPainter& p, QSizeF size, QRectF bar);
+void drawCredits(QPainter& p, QSizeF size);
+
+}  // namespace imagegen
