@@ -40,7 +40,23 @@ else
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -q
+# Another apt or dpkg (an unattended upgrade, a second terminal) may hold the package locks: wait
+# for them rather than fail with apt's own error. DPkg::Lock::Timeout covers dpkg's lock; the
+# package lists' lock that update takes is not waited for by apt itself, so update is retried.
+APT=("${SUDO[@]}" apt-get -o DPkg::Lock::Timeout=600)
+apt_update() {
+  local deadline=$((SECONDS + 600)) out
+  while ! out=$("${APT[@]}" update -q 2>&1); do
+    if ! grep -q "Could not get lock" <<<"$out" || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "$out" >&2
+      return 1
+    fi
+    sleep 5
+  done
+  echo "$out"
+}
+echo "install-deps: if another package manager holds the lock, waiting up to 10 minutes for it"
+apt_update
 # jackd2 asks about real-time priority; answer for it so the install never waits.
 echo "jackd2 jackd/tweak_rt_limits boolean false" | "${SUDO[@]}" debconf-set-selections || true
-"${SUDO[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${APT[@]}" install -y -q --no-install-recommends "${missing[@]}"

@@ -257,6 +257,24 @@ void AudioEngine::applyVoiceLimits(unsigned long N, int quality) {
   }
 }
 
+void AudioEngine::endNotesOf(const AudioInstrument* instrument) {
+  if (!instrument) return;
+  for (AudioVoice* v = firstVoice; v;) {
+    AudioVoice* next = v->nextVoice;
+    if (v->getInstrument() == instrument) {
+      v->stop();
+      unlink(v);
+      returnChain(v->takeFinishedEvents());
+    }
+    v = next;
+  }
+  // What is left of the instrument is queued: note-ons not yet due, and the releases and updates
+  // of notes that no longer exist.
+  eventPool.forEachUsed([&](AudioEvent& e) {
+    if (e.instrument == instrument && eventPool.isCommitted(&e)) returnEvent(&e);
+  });
+}
+
 int AudioEngine::calc(short* out, unsigned long N, float* recOut, int quality) {
   assert(N <= static_cast<unsigned long>(maxBufferLen) && "N <= maxBufferLen");
   fenz::RenderScope renderScope;
@@ -339,13 +357,8 @@ int AudioEngine::calc(short* out, unsigned long N, float* recOut, int quality) {
   return result;
 }
 
-void AudioEngine::reportDiagnostics(FILE* to) {
-  auto report = [to](std::atomic<uint64_t>& now, std::atomic<uint64_t>& seen, const char* line) {
-    const uint64_t n = now.load(std::memory_order_relaxed);
-    for (uint64_t k = seen.load(std::memory_order_relaxed); k < n; ++k) std::fputs(line, to);
-    seen.store(n, std::memory_order_relaxed);
-  };
-  report(diag.voiceOverflows, reported.voiceOverflows, "Voice overflow!\n");
-  report(diag.chainMismatches, reported.chainMismatches, "voice last added event is not prev event!\n");
-  report(diag.eventPoolDrops, reported.eventPoolDrops, "Event Pool empty\n");
+void AudioEngine::reportDiagnostics(const fenz::DiagnosticSink& sink) {
+  fenz::reportCount(diag.voiceOverflows, reported.voiceOverflows, "Voice overflow!", sink);
+  fenz::reportCount(diag.chainMismatches, reported.chainMismatches, "voice last added event is not prev event!", sink);
+  fenz::reportCount(diag.eventPoolDrops, reported.eventPoolDrops, "Event Pool empty", sink);
 }

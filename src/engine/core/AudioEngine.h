@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/DiagnosticReport.h"
 #include "engine/core/AlignedBuffer.h"
 #include "engine/core/AudioEvent.h"
 #include "engine/core/AudioGenerator.h"
@@ -47,6 +48,12 @@ class AudioEngine {
   AudioEventRef putUpdateEvent(long long time, AudioEventRef prev, short key, float velocity, float detune,
                                float pan);
 
+  // Ends every note of the instrument at once, sounding or still queued: its voices stop without
+  // a fade and all its events go back to the pool. For callers that must know the render thread
+  // no longer plays the instrument (its sample memory is about to be rewritten). Under the engine
+  // lock, never inside calc().
+  void endNotesOf(const AudioInstrument* instrument);
+
   // Renders N frames (a multiple of the raster, at most maxBufferLen). Returns 1 when a note-on of
   // a recording instrument was dispatched in this block.
   int calc(short* out, unsigned long N, float* recOut, int quality);
@@ -72,8 +79,10 @@ class AudioEngine {
   const float* getMixBuffer() const { return mixBuffer.data(); }
 
   EngineDiagnostics& diagnostics() { return diag; }
-  // Writes one line per condition met since the last report. Never call it on the render thread.
-  void reportDiagnostics(FILE* to);
+  // Reports the conditions met since the last report, one line each with its count ("Voice
+  // overflow! (1,234 times)"). Never on the render thread, and from one thread at a time.
+  void reportDiagnostics(const fenz::DiagnosticSink& sink);
+  void reportDiagnostics(FILE* to) { reportDiagnostics(fenz::streamSink(to)); }
 
  private:
   AudioEvent* takeEvent();
@@ -107,5 +116,7 @@ class AudioEngine {
   AlignedBuffer mixBuffer;
   AlignedBuffer recordMixBuffer;
   EngineDiagnostics diag;
-  EngineDiagnostics reported;  // counts already written by reportDiagnostics
+  struct Reported {
+    uint64_t voiceOverflows = 0, chainMismatches = 0, eventPoolDrops = 0;
+  } reported;  // counts already written by reportDiagnostics
 };

@@ -28,10 +28,8 @@ void AudioArpeggiatorInitParams(AudioParamGroup* group) {
 }
 
 int arpTransposeMode(float v) {
-  v = arpClampValue(v);
-  if (v <= kArpSwitchThreshold) return 0;
-  const int step = static_cast<int>(v * 2.0f + 0.001f);
-  return step < 1 ? 1 : step;
+  const int step = static_cast<int>(arpClampValue(v) * 2.0f + 0.001f);
+  return step < 0 ? 0 : (step > 2 ? 2 : step);
 }
 
 namespace {

@@ -34,14 +34,15 @@ void AudioArpeggiatorInitParams(AudioParamGroup* group);
 // come back into range.
 inline float arpClampValue(float v) { return v >= 0.0f ? (v <= 1.0f ? v : 1.0f) : 0.0f; }
 
-// The switch and the transposition count as on above this value, on the engine's side and on
-// the interface's alike.
-constexpr float kArpSwitchThreshold = 0.01f;
-inline bool arpSwitchIsOn(float v) { return arpClampValue(v) > kArpSwitchThreshold; }
+// The switch is on above one half, as a two-step parameter reads (so a MIDI controller switches
+// it at 64 of 127); the transposition is a three-step parameter read as (int)(2v + 0.001). The
+// engine and the interface read both through these functions only.
+constexpr float kArpSwitchOnAbove = 0.5f;
+inline bool arpSwitchIsOn(float v) { return arpClampValue(v) > kArpSwitchOnAbove; }
 // 0 off, 1 chromatic, 2 diatonic.
 int arpTransposeMode(float v);
 // The instrument transposes its arpeggio from the transposing keyboard: the switch and the
-// transposition (parameters 0 and 10 of group 2) both on. Every reader uses these two predicates.
+// transposition (parameters 0 and 10 of group 2) both on.
 inline bool arpIsTransposing(float arpOn, float arpTranspose) {
   return arpSwitchIsOn(arpOn) && arpTransposeMode(arpTranspose) != 0;
 }

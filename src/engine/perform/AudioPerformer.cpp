@@ -1,6 +1,7 @@
 #include "engine/perform/AudioPerformer.h"
 
 #include <cassert>
+#include <string>
 
 #include "engine/core/AudioEngine.h"
 #include "engine/core/AudioInstrument.h"
@@ -190,10 +191,9 @@ void AudioPerformer::setUserData(short keyNumber, void* data) {
   keys[keyNumber].userData = data;
 }
 
-void AudioPerformer::reportDiagnostics(FILE* to) {
-  const uint64_t d = diag.doubleKeyOns.load(std::memory_order_relaxed);
-  for (; reportedDoubleKeyOns < d; ++reportedDoubleKeyOns)
-    std::fprintf(to, "Double KeyOn for key number %d\n", diag.lastDoubleKey.load(std::memory_order_relaxed));
-  const uint64_t g = diag.ghostKeyOffs.load(std::memory_order_relaxed);
-  for (; reportedGhostKeyOffs < g; ++reportedGhostKeyOffs) std::fputs("Ghost KeyOff\n", to);
+void AudioPerformer::reportDiagnostics(const fenz::DiagnosticSink& sink) {
+  const std::string doubleKeyOn =
+      "Double KeyOn for key number " + std::to_string(diag.lastDoubleKey.load(std::memory_order_relaxed));
+  fenz::reportCount(diag.doubleKeyOns, reportedDoubleKeyOns, doubleKeyOn, sink);
+  fenz::reportCount(diag.ghostKeyOffs, reportedGhostKeyOffs, "Ghost KeyOff", sink);
 }

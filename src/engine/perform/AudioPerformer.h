@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/DiagnosticReport.h"
 #include "engine/core/AudioEvent.h"
 #include "engine/perform/KeyMap.h"
 
@@ -68,8 +69,10 @@ class AudioPerformer {
   static int clampUnison(int unison) { return unison < 1 ? 1 : (unison > kMaxUnison ? kMaxUnison : unison); }
 
   PerformerDiagnostics& diagnostics() { return diag; }
-  // Writes one line per condition met on the render thread since the last report.
-  void reportDiagnostics(FILE* to);
+  // Reports the conditions met on the render thread since the last report, one line each with
+  // its count (a double key on names the last key it came for). Never on the render thread.
+  void reportDiagnostics(const fenz::DiagnosticSink& sink);
+  void reportDiagnostics(FILE* to) { reportDiagnostics(fenz::streamSink(to)); }
 
   // Read directly by the rack and the arpeggiator; the rack also sets mode.
   KeyMap keyMap;

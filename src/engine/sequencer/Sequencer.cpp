@@ -111,18 +111,24 @@ void Sequencer::run(unsigned long N) {
     runWithoutCycle(N);
     return;
   }
+  const long long right = playedCycleRight();
   while (N > 0) {
-    if (position < cycleLeft || position > cycleRight) {
+    if (position < cycleLeft || position > right) {
       // Jump so that the engine time of the next frame stays where it was.
       startPosition += cycleLeft - position;
       position = cycleLeft;
       releaseAllKeys(engineTimeOf(position));
     }
     unsigned long n = N;
-    if (position + static_cast<long long>(N) - 1 > cycleRight) n = static_cast<unsigned long>(cycleRight + 1 - position);
+    if (position + static_cast<long long>(N) - 1 > right) n = static_cast<unsigned long>(right + 1 - position);
     runWithoutCycle(n);
     N -= n;
   }
+}
+
+int64_t Sequencer::playedCycleRight() const {
+  const int64_t shortest = cycleLeft + (cycleMinFrames > 1 ? cycleMinFrames : 1) - 1;
+  return cycleRight > shortest ? cycleRight : shortest;
 }
 
 void Sequencer::runWithoutCycle(unsigned long N) {

@@ -66,6 +66,10 @@ class Sequencer : public SequencerRoot {
   // The cycle loops only while on and left <= right (inclusive right end); with the locators the
   // wrong way round it is off, whatever the flag says.
   bool cycleActive() const { return cycleOn && cycleLeft <= cycleRight; }
+  // The inclusive end of the loop as it plays: at least cycleMinFrames after cycleLeft. A shorter
+  // loop would replay its first events many times a block, faster than the engine can place
+  // events; the locators themselves stay as they were set.
+  int64_t playedCycleRight() const;
   long long engineTimeOf(long long songPosition) const { return songPosition - startPosition + startTime; }
 
   // MIDI files: reads into new tracks appended to this sequencer and returns the first, or null
@@ -99,6 +103,7 @@ class Sequencer : public SequencerRoot {
   float velocityScale = 1.0f;  // the front end's volume
   SequencerMidiOut* midiOut = nullptr;
   bool cycleOn = false;
+  int64_t cycleMinFrames = 64;  // one event raster; the front end sets its engine's
 
  private:
   void releaseAllKeys(long long engineTime);

@@ -32,8 +32,7 @@ AudioTape::AudioTape(int64_t maxSamples, AudioEngine& engine, SamplingInstrument
       player_(player),
       lock_(lock),
       maxSamples_(maxSamples > 0 ? maxSamples : 0),
-      front_(allocate(maxSamples_)),
-      back_(allocate(maxSamples_)),
+      tape_(allocate(maxSamples_)),
       waitChunk_(allocate(engine.getMaxBufferLen())) {
   std::lock_guard<std::mutex> g(lock_);
   setTapeLocked(0);
@@ -46,11 +45,18 @@ AudioTape::~AudioTape() {
 void AudioTape::setTapeLocked(int64_t frames) {
   sampleLength_ = frames;
   Sample& s = player_.samples[0];
-  s.data = front_.get();
+  s.data = tape_.get();
   s.channels = kChannels;
   s.length = frames;
   s.start = 0;
   s.end = frames;
+}
+
+// A slot without data plays silence, so no voice reads the buffer from here on.
+void AudioTape::detachTapeLocked() {
+  Sample& s = player_.samples[0];
+  s.data = nullptr;
+  s.length = s.start = s.end = 0;
 }
 
 float AudioTape::getRecordedSeconds() const {
@@ -99,7 +105,7 @@ float* AudioTape::recordTarget(unsigned long N) {
     endRecordingLocked();
     return nullptr;
   }
-  return front_.get() + pos * kChannels;
+  return tape_.get() + pos * kChannels;
 }
 
 void AudioTape::recorded(unsigned long N, bool noteOn) {
@@ -112,7 +118,7 @@ void AudioTape::recorded(unsigned long N, bool noteOn) {
       endRecordingLocked();
       return;
     }
-    std::memcpy(front_.get(), waitChunk_.get(), N * kChannels * sizeof(float));
+    std::memcpy(tape_.get(), waitChunk_.get(), N * kChannels * sizeof(float));
     pos = 0;
   }
   recordPos_.store(pos + static_cast<int64_t>(N), std::memory_order_release);
@@ -144,14 +150,14 @@ fenz::AudioFileStatus AudioTape::writeRecording(const std::string& path, const f
 }
 
 fenz::AudioFileStatus AudioTape::saveRecording(const std::string& path) {
-  return writeRecording(path, front_.get(), getRecordPos());
+  return writeRecording(path, tape_.get(), getRecordPos());
 }
 
 void AudioTape::saveRecordingInBackground(const std::string& path) {
   std::lock_guard<std::mutex> g(saveThreadMutex_);
   // One save at a time: a second one waits for the first, so writes to one path keep their order.
   if (saveThread_.joinable()) saveThread_.join();
-  const float* data = front_.get();
+  const float* data = tape_.get();
   const int64_t frames = getRecordPos();
   const SaveHook hook = saveHook_;
   void* hookContext = saveHookContext_;
@@ -205,15 +211,23 @@ int AudioTape::loadFile(const std::string& path, float* into, int maxFrames) {
 }
 
 void AudioTape::loadFile(const std::string& path) {
-  waitForFinishingSave();  // the save reads the tape that this load replaces
-  // The file is read (and converted) outside the lock; only the swap happens under it.
-  const int64_t frames = maxSamples_ > 0 ? loadFile(path, back_.get(), static_cast<int>(maxSamples_)) : 0;
+  waitForFinishingSave();  // a save reads the buffer that this load rewrites
   {
+    // From here on the render thread neither records into the buffer nor plays it.
     std::lock_guard<std::mutex> g(lock_);
     armed_ = false;
     takePending_ = false;
     recording_.store(false, std::memory_order_release);
-    if (frames > 0) std::swap(front_, back_);
+    detachTapeLocked();
+    engine_.endNotesOf(&player_);
+  }
+  playbackEvent_ = {};
+  isPlaying_ = false;
+  playbackSynth_ = nullptr;
+  // The file is read and converted into the buffer without the lock.
+  const int64_t frames = maxSamples_ > 0 ? loadFile(path, tape_.get(), static_cast<int>(maxSamples_)) : 0;
+  {
+    std::lock_guard<std::mutex> g(lock_);
     setTapeLocked(frames);
   }
   didLoadSamples_ = true;

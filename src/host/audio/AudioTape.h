@@ -13,8 +13,11 @@
 //   published as atomics for readers without the lock.
 // - A save reads the first frames of the buffer while the render thread may play it. startRecord
 //   and loadFile wait for a running save; a new save joins the one before it.
-// - A load reads the file into a second buffer outside the lock and swaps the two under it, so
-//   the render thread never sees a half-loaded tape and nothing slow runs under the lock.
+// - One buffer serves for the life of the tape. A load first, under the lock, ends any recording,
+//   detaches the player's sample and ends the player's voices (a released voice would read on
+//   through its release); then reads the file into the buffer without the lock, where the render
+//   thread cannot reach it; then attaches the sample again under the lock. So the render thread
+//   never reads a half-written tape and nothing slow runs under the lock.
 
 #include <atomic>
 #include <cstdint>
@@ -54,7 +57,7 @@ class AudioTape {
   float getMaximumSampleSeconds() const;
   int64_t getMaxSamples() const { return maxSamples_; }
   int64_t getSampleLength() const { return sampleLength_; }
-  const float* getSampleBuffer() const { return front_.get(); }
+  const float* getSampleBuffer() const { return tape_.get(); }
 
   // --- recording (render thread, engine lock held)
   // Where the engine writes the record mix of the next N-frame chunk, or null. While waiting for
@@ -81,7 +84,7 @@ class AudioTape {
   // frames read, 0 on any error (logged).
   static int loadFile(const std::string& path, float* into, int maxFrames);
   // Loads the file as the tape (an empty tape when it cannot be read). A recording in progress
-  // ends without a take.
+  // ends without a take, and playback ends: the voices playing the tape stop at once.
   void loadFile(const std::string& path);
   const std::string& loadedPath() const { return loadedPath_; }
   bool didLoadSamples() const { return didLoadSamples_; }
@@ -109,14 +112,14 @@ class AudioTape {
 
   void endRecordingLocked();  // render thread, lock held
   void setTapeLocked(int64_t frames);
+  void detachTapeLocked();
   fenz::AudioFileStatus writeRecording(const std::string& path, const float* data, int64_t frames);
 
   AudioEngine& engine_;
   SamplingInstrument& player_;
   std::mutex& lock_;
   const int64_t maxSamples_;
-  Buffer front_;  // the tape: what plays, what records, what saves
-  Buffer back_;   // where the next load is read
+  Buffer tape_;  // what plays, what records, what saves, and where a load is read
   Buffer waitChunk_;
   int64_t sampleLength_ = 0;
 

@@ -16,6 +16,7 @@
 #include "engine/synth/waves/WaveStore.h"
 #include "host/MidiOut.h"
 #include "host/audio/AudioManager.h"
+#include "host/rack/TakeControlQueue.h"
 #include "host/sequencer/AudioSequencer.h"
 
 namespace {
@@ -87,6 +88,14 @@ AudioRack* AudioRack::sharedRack() {
 AudioRack::AudioRack(const AudioRackHost& host, const AudioRackOptions& options)
     : host_(host), resourceDir_(resourceFolder(options.resourceDir)), midiOut_(std::make_unique<MidiOut>()) {
   assert(host_.engineLock && "the rack needs the engine lock");
+  takeControls_ = std::make_unique<fenz::TakeControlQueue>([this](const fenz::TakeControlQueue::Change& c) {
+    AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire);
+    if (!seq) return;
+    if (c.pitchBend)
+      seq->newPitchBendEvent(c.part, c.value, c.pos, c.group, c.param);
+    else
+      seq->newControllerEvent(c.part, c.controller, c.value, c.pos, c.group, c.param);
+  });
   initWaveTablePaths();
   // Every wave is read here, once; a wave change on the render thread then only points into it.
   waves_ = std::make_unique<WaveStore>();
@@ -101,6 +110,7 @@ AudioRack::AudioRack(const AudioRackHost& host, const AudioRackOptions& options)
 }
 
 AudioRack::~AudioRack() {
+  takeControls_->stopDrain();  // its thread adds to our sequencers
   // The engine must not reach anything of ours once we are gone. The sequencers go first: their
   // tracks play through our performers.
   for (auto& s : sequencers_) s.store(nullptr);
@@ -189,6 +199,12 @@ void AudioRack::initPerformer(int p, int slot, int baseNote, int numKeys) {
 
 AudioPerformer* AudioRack::getPerformer(int p) const {
   return p >= 0 && p < nPerformer_ ? performers_[p].get() : nullptr;
+}
+
+void AudioRack::reportDiagnostics(const fenz::DiagnosticSink& sink) {
+  if (host_.engine) host_.engine->reportDiagnostics(sink);
+  for (int p = 0; p < nPerformer_; ++p)
+    if (performers_[p]) performers_[p]->reportDiagnostics(sink);
 }
 
 int AudioRack::getPerformerMode(int p) const {

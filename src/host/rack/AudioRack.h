@@ -26,6 +26,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/DiagnosticReport.h"
 #include "engine/core/AudioParam.h"
 #include "host/rack/AudioParamRef.h"
 #include "host/rack/AudioRackHost.h"
@@ -40,6 +41,9 @@ class WaveStore;
 struct AudioTime;
 struct SeqEvent;
 struct SeqPart;
+namespace fenz {
+class TakeControlQueue;
+}
 
 // Event sources of the key and MIDI-aware parameter calls.
 enum AudioRackSource { kSourceScreen = 0, kSourceMidi = 1, kSourceReplay = 2 };
@@ -119,6 +123,11 @@ class AudioRack {
   void setPoly(int p);
   void setMono(int p);
   void setLegato(int p);
+
+  // What the render thread met since the last report, the engine's and every performer's, one
+  // line each with its count. Called by a main-thread timer and by the renderer at its end; never
+  // on the render thread.
+  void reportDiagnostics(const fenz::DiagnosticSink& sink);
 
   // ---- arpeggiator
   void initArpeggiatorForInstrument(int slot, int p, int t);
@@ -248,6 +257,10 @@ class AudioRack {
   std::atomic<int> seqRecPerfIndx_{-1};
   std::atomic<SeqPart*> seqRecPartHandle_{nullptr};
   std::atomic<int64_t> seqRecStartSampleTime_{0};
+  // Counts takes, so that a controller change queued by the render thread lands only in its own.
+  std::atomic<uint32_t> seqRecTake_{0};
+  // Controller changes of the render thread on their way into the take (see TakeControlQueue).
+  std::unique_ptr<fenz::TakeControlQueue> takeControls_;
 
   std::atomic<int> sampleLag_{0};
   std::unique_ptr<MidiOut> midiOut_;

@@ -6,8 +6,11 @@
 
 #include "engine/core/AudioEvent.h"
 #include "engine/perform/AudioPerformer.h"
+#include "common/FenzLog.h"
+#include "common/RenderThread.h"
 #include "host/MidiOut.h"
 #include "host/rack/AudioRack.h"
+#include "host/rack/TakeControlQueue.h"
 #include "host/sequencer/AudioSequencer.h"
 
 namespace {
@@ -122,6 +125,10 @@ void AudioRack::seqStartRecord(int p, SeqPart* part) {
   seqRecPerfIndx_.store(p, std::memory_order_relaxed);
   seqRecPartHandle_.store(part, std::memory_order_relaxed);
   seqRecStartSampleTime_.store(host_.now(), std::memory_order_relaxed);
+  // The take's number is published after its part and start, so a render-thread change that reads
+  // the new number also reads the new part and start.
+  const uint32_t take = seqRecTake_.fetch_add(1, std::memory_order_acq_rel) + 1;
+  takeControls_->startDrain(take);
   inSeqRecording_.store(true, std::memory_order_release);
 }
 
@@ -129,6 +136,11 @@ void AudioRack::seqStopRecord() {
   std::lock_guard<std::mutex> keys(keyMutex_);
   if (!inSeqRecording_.exchange(false, std::memory_order_acq_rel)) return;
   const int64_t now = host_.now();
+  // What the render thread queued goes into the take before it ends.
+  takeControls_->stopDrain();
+  takeControls_->flush(seqRecTake_.load(std::memory_order_acquire));
+  if (const uint64_t dropped = takeControls_->takeDropped(); dropped > 0)
+    FenzLog("MIDI take: %llu controller changes dropped (queue full)", static_cast<unsigned long long>(dropped));
   AudioPerformer* perf = getPerformer(seqRecPerfIndx_.load(std::memory_order_relaxed));
   if (!perf) return;
   const int n = perf->getNumKeys();
@@ -151,18 +163,32 @@ int64_t AudioRack::seqGetRecPos() const {
   return host_.now() - seqRecStartSampleTime_.load(std::memory_order_relaxed);
 }
 
+// On the render thread a change only goes into the take's queue: adding the event there would take
+// the sequencer pools' lock (and print when the pool is empty).
 void AudioRack::recordController(int64_t t, int controller, float v, int g, int p) {
   if (!seqInRecord()) return;
+  const uint32_t take = seqRecTake_.load(std::memory_order_acquire);
   const int64_t start = seqRecStartSampleTime_.load(std::memory_order_relaxed);
   if (t < start) return;
+  SeqPart* part = seqRecPartHandle_.load(std::memory_order_relaxed);
+  if (fenz::inRenderThread()) {
+    takeControls_->push({t - start, part, v, controller, g, p, take, false});
+    return;
+  }
   if (AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire))
-    seq->newControllerEvent(seqRecPartHandle_.load(std::memory_order_relaxed), controller, v, t - start, g, p);
+    seq->newControllerEvent(part, controller, v, t - start, g, p);
 }
 
 void AudioRack::recordPitchBend(int64_t t, float bend, int g, int p) {
   if (!seqInRecord()) return;
+  const uint32_t take = seqRecTake_.load(std::memory_order_acquire);
   const int64_t start = seqRecStartSampleTime_.load(std::memory_order_relaxed);
   if (t < start) return;
+  SeqPart* part = seqRecPartHandle_.load(std::memory_order_relaxed);
+  if (fenz::inRenderThread()) {
+    takeControls_->push({t - start, part, bend, 0, g, p, take, true});
+    return;
+  }
   if (AudioSequencer* seq = sequencers_[0].load(std::memory_order_acquire))
-    seq->newPitchBendEvent(seqRecPartHandle_.load(std::memory_order_relaxed), bend, t - start, g, p);
+    seq->newPitchBendEvent(part, bend, t - start, g, p);
 }

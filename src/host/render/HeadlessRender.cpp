@@ -230,7 +230,7 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options, Rende
     done += n;
   }
   seq->seqStop();
-  rack.getEngine()->reportDiagnostics(stderr);
+  rack.reportDiagnostics(streamSink(stderr));
   result.frameCount = done;
   HeadlessRenderOutcome outcome;
   outcome.result = std::move(result);

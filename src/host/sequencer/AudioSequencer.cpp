@@ -94,6 +94,7 @@ bool replaceFile(const std::string& path, const std::vector<uint8_t>& bytes, std
 
 AudioSequencer::AudioSequencer(AudioEngine* engine_, std::mutex& engineLock_, PhysicalMemoryProbe probe)
     : engine(engine_), engineLock(engineLock_), sequencer(std::make_unique<Sequencer>()) {
+  if (engine) sequencer->cycleMinFrames = engine->getEventRaster();
   makePoolsOnce(probe);
 }
 

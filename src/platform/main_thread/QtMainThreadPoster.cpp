@@ -5,9 +5,25 @@
 #include <QObject>
 #include <QThread>
 
+namespace {
+
+// The target of the queued drain calls. They are invoked by name, so no functor made on the
+// posting thread is read on the main thread: the only hand-over is the queue under our mutex.
+class DrainTarget final : public QObject {
+  Q_OBJECT
+ public:
+  explicit DrainTarget(std::function<void()> drain) : drain_(std::move(drain)) {}
+  Q_INVOKABLE void drain() { drain_(); }
+
+ private:
+  std::function<void()> drain_;  // set on the main thread, before any post
+};
+
+}  // namespace
+
 namespace fenz {
 
-QtMainThreadPoster::QtMainThreadPoster() : context_(new QObject) {
+QtMainThreadPoster::QtMainThreadPoster() : context_(new DrainTarget([this] { drain(); })) {
   if (QCoreApplication* app = QCoreApplication::instance()) context_->moveToThread(app->thread());
 }
 
@@ -49,8 +65,7 @@ void QtMainThreadPoster::enqueue(Item item) {
     drainPosted_ = true;
     // Posted under the lock that drain takes first, so the Qt event made here is handed over with
     // the queue.
-    QMetaObject::invokeMethod(
-        context_, [this] { drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(context_, "drain", Qt::QueuedConnection);
   }
 }
 
@@ -87,3 +102,5 @@ void QtMainThreadPoster::release(Waiter* waiter) {
 }
 
 }  // namespace fenz
+
+#include "QtMainThreadPoster.moc"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/AudioEngine.h"
@@ -222,6 +223,52 @@ TEST(VoiceLimit, OverflowTakesTheVoiceAtTheCursor) {
   std::fclose(f);
   EXPECT_STREQ(text, "Voice overflow!\n");
   std::free(text);
+}
+
+// A burst of overflows (a loop replaying its first notes, say) is one line per report with
+// its count, never one line per note; the next report tells only what came after.
+TEST(VoiceLimit, OverflowsAreReportedAsOneCountedLinePerReport) {
+  Rig rig(64, 16, 256);
+  rig.engine.setMaxVoicesActive(1000);
+  for (int i = 0; i < 1500; ++i) rig.on(0, static_cast<short>(i % 128));
+  rig.render(64);
+  EXPECT_EQ(rig.engine.diagnostics().voiceOverflows.load(), 1500u - 16u);
+  std::vector<std::string> lines;
+  const fenz::DiagnosticSink sink = [&](const std::string& line) { lines.push_back(line); };
+  rig.engine.reportDiagnostics(sink);
+  rig.engine.reportDiagnostics(sink);
+  for (int i = 0; i < 2; ++i) rig.on(rig.engine.getTime(), 60);
+  rig.render(64);
+  rig.engine.reportDiagnostics(sink);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Voice overflow! (1,484 times)", "Voice overflow! (2 times)"}));
+}
+
+// Ending an instrument's notes takes its sounding, releasing and queued notes out at once and
+// leaves every other instrument's alone.
+TEST(EndNotes, EndsEveryNoteOfOneInstrumentOnly) {
+  Rig rig;
+  StubInstrument other(8, 256);
+  rig.engine.addInstrument(1, &other);
+  rig.engine.setMaxVoicesActive(100);
+  rig.synth.releaseFrames = 44100;
+  AudioEventRef held = rig.on(0, 60);
+  AudioEventRef released = rig.on(0, 62);
+  rig.on(0, 64, &other);
+  rig.render(64);
+  rig.engine.putOffEvent(rig.engine.getTime(), released, 0.0f);
+  rig.render(64);
+  rig.engine.putOffEvent(rig.engine.getTime() + 640, held, 0.0f);  // a release not yet due
+  rig.on(rig.engine.getTime() + 1280, 67);                        // a note not yet due
+  ASSERT_EQ(rig.engine.countActiveVoices(), 3);
+
+  rig.engine.endNotesOf(&rig.synth);
+  EXPECT_EQ(rig.engine.countActiveVoices(), 1);
+  EXPECT_EQ(rig.engine.getFirstVoice()->getInstrument(), &other);
+  EXPECT_EQ(rig.engine.eventsInUse(), 1);  // the other instrument's note alone
+  EXPECT_FALSE(held.refersToLiveNote());
+  for (int i = 0; i < 30; ++i) rig.render(64);  // nothing queued comes back to life
+  EXPECT_EQ(rig.engine.countActiveVoices(), 1);
+  EXPECT_EQ(rig.engine.getFirstVoice()->getInstrument(), &other);
 }
 
 TEST(StaleReferences, ReleaseAfterCancelDoesNotStopAnotherNote) {

@@ -79,22 +79,36 @@ TEST(ArpParams, DisplaysOfValuesOutsideTheRange) {
   }
 }
 
-// The switch and the transposition read the same on the engine's side and the interface's.
-TEST(ArpParams, OneThresholdForSwitchAndTranspose) {
+// The switch and the transposition read the same on the engine's side and the interface's: the
+// switch is on above one half (a MIDI switch at 64 of 127, not at 2), the transposition is
+// (int)(2v + 0.001). Stored 0 and 1 read as before.
+TEST(ArpParams, OneReadingForSwitchAndTranspose) {
   struct Case { float v; bool on; int transpose; const char* onText; const char* transText; };
-  const Case cases[] = {{0.0f, false, 0, "Arp\nOff", "Trans\nOff"},  {0.01f, false, 0, "Arp\nOff", "Trans\nOff"},
-                        {0.02f, true, 1, "Arp\nOn", "Trans\nChrm"},  {0.3f, true, 1, "Arp\nOn", "Trans\nChrm"},
-                        {0.5f, true, 1, "Arp\nOn", "Trans\nChrm"},   {1.0f, true, 2, "Arp\nOn", "Trans\nDiat"},
+  const Case cases[] = {{0.0f, false, 0, "Arp\nOff", "Trans\nOff"},
+                        {2.0f / 127.0f, false, 0, "Arp\nOff", "Trans\nOff"},
+                        {0.3f, false, 0, "Arp\nOff", "Trans\nOff"},
+                        {0.4995f, false, 1, "Arp\nOff", "Trans\nChrm"},  // 0.999 + 0.001 reaches 1
+                        {0.5f, false, 1, "Arp\nOff", "Trans\nChrm"},
+                        {63.0f / 127.0f, false, 0, "Arp\nOff", "Trans\nOff"},
+                        {64.0f / 127.0f, true, 1, "Arp\nOn", "Trans\nChrm"},
+                        {0.99f, true, 1, "Arp\nOn", "Trans\nChrm"},
+                        {1.0f, true, 2, "Arp\nOn", "Trans\nDiat"},
+                        {-0.5f, false, 0, "Arp\nOff", "Trans\nOff"},
+                        {7.0f, true, 2, "Arp\nOn", "Trans\nDiat"},
                         {NAN, false, 0, "Arp\nOff", "Trans\nOff"}};
   char text[kDisplayTextLen];
   for (const Case& c : cases) {
     EXPECT_EQ(arpSwitchIsOn(c.v), c.on) << c.v;
     EXPECT_EQ(arpTransposeMode(c.v), c.transpose) << c.v;
+    EXPECT_EQ(arpIsTransposing(c.v, c.v), c.on && c.transpose != 0) << c.v;
     ArpOnOffDisplayFunction(c.v, text, sizeof text);
     EXPECT_STREQ(text, c.onText) << c.v;
     ArpTransDisplayFunction(c.v, text, sizeof text);
     EXPECT_STREQ(text, c.transText) << c.v;
   }
+  EXPECT_FALSE(arpIsTransposing(1.0f, 0.0f));  // transposition off
+  EXPECT_FALSE(arpIsTransposing(0.0f, 1.0f));  // the arpeggiator off
+  EXPECT_TRUE(arpIsTransposing(1.0f, 0.5f));
 }
 
 TEST(Diatonic, Tables) {

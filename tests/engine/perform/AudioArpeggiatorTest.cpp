@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
         Transposition{"G major up one step", 1.0f, {67, 71, 74}, 69, {69, 72, 76}},
         Transposition{"G major to its third", 1.0f, {67, 71, 74}, 64, {64, 67, 71}},
         Transposition{"G major to its seventh", 1.0f, {67, 71, 74}, 66, {66, 69, 72}},
-        Transposition{"a damaged small value counts as on", 0.3f, {60, 64, 67}, 62, {62, 66, 69}},
+        Transposition{"a value below one half does not transpose", 0.3f, {60, 64, 67}, 62, {60, 64, 67}},
         Transposition{"nothing without a transposing key", 1.0f, {60, 64, 67}, -1, {}},
         Transposition{"nothing without held keys", 0.5f, {}, 62, {}}),
     [](const testing::TestParamInfo<Transposition>& i) {
@@ -508,10 +508,10 @@ TEST(ArpHumanize, VariationIsCentredAndScalesWithTheAmount) {
 
 TEST(ArpParamsInEngine, DamagedValuesAreBroughtIntoRange) {
   Rig r;
-  const float bad[kArpNumParams] = {0.3f, 7.0f, -2.0f, NAN, 9.0f, -1.0f, 5.0f, 3.0f, NAN, 1e9f, 0.3f};
+  const float bad[kArpNumParams] = {0.7f, 7.0f, -2.0f, NAN, 9.0f, -1.0f, 5.0f, 3.0f, NAN, 1e9f, 0.6f};
   for (int i = 0; i < kArpNumParams; ++i) r.set(i, bad[i]);
   r.press(60);
-  r.trans.keyOn(0, 60, 0.8f);  // 0.3 transposes, so the transposing keyboard needs a key
+  r.trans.keyOn(0, 60, 0.8f);  // 0.6 transposes, so the transposing keyboard needs a key
   r.render(50);
   EXPECT_TRUE(r.arp.isOn());
   EXPECT_EQ(r.arp.getAlgorithm(), AudioArpeggiator::kChrd);
@@ -527,9 +527,11 @@ TEST(ArpParamsInEngine, DamagedValuesAreBroughtIntoRange) {
   EXPECT_FALSE(r.rec.notes().empty());
 }
 
-TEST(ArpParamsInEngine, SwitchThresholdMatchesTheInterface) {
+// The engine switches as the interface reads the switch: on above one half only.
+TEST(ArpParamsInEngine, SwitchReadingMatchesTheInterface) {
   struct Case { float v; bool on; };
-  for (const Case c : {Case{0.0f, false}, Case{0.01f, false}, Case{0.3f, true}, Case{1.0f, true}}) {
+  for (const Case c : {Case{0.0f, false}, Case{0.3f, false}, Case{0.5f, false}, Case{64.0f / 127.0f, true},
+                       Case{1.0f, true}}) {
     Rig r;
     r.set(kArpOn, c.v);
     r.press(60);

@@ -261,6 +261,21 @@ TEST(PerformerKeys, DoublePressAndGhostReleaseAreReportedAndIgnored) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Double KeyOn for key number 60\n");
 }
 
+// Many of one condition on the render thread give one counted line when reported.
+TEST(PerformerKeys, ConditionsOnTheRenderThreadAreReportedWithTheirCounts) {
+  Rig r;
+  r.perf.keyOn(0, 60, 0.8f);
+  {
+    fenz::RenderScope scope;
+    for (int i = 0; i < 1200; ++i) r.perf.keyOn(100, 60, 0.8f);
+    r.perf.keyOff(200, 60);
+    for (int i = 0; i < 3; ++i) r.perf.keyOff(300, 61);
+  }
+  std::vector<std::string> lines;
+  r.perf.reportDiagnostics([&](const std::string& line) { lines.push_back(line); });
+  EXPECT_EQ(lines, (std::vector<std::string>{"Double KeyOn for key number 60 (1,200 times)", "Ghost KeyOff (3 times)"}));
+}
+
 TEST(PerformerKeys, KeysOutsideTheKeyboardAreIgnored) {
   Rig r;
   AudioPerformer small(&r.engine, &r.synth, 48, 24);

@@ -103,6 +103,29 @@ TEST_F(SequencerPlayback, CycleSplitsTheBlockAtTheLoopPoint) {
   EXPECT_EQ(midi.calls, (std::vector<Call>{{K::KeyOn, 44100 + 188, 64, 0.5f}}));
 }
 
+// A loop of one frame (left = right) plays as a loop of one raster: its first events come once
+// per raster, not once per frame (a second of audio asked for 44,100 key ons, and as many voices,
+// before), and the locators keep what was set.
+TEST_F(SequencerPlayback, AOneFrameLoopPlaysItsEventsOncePerRaster) {
+  SeqPart* part = partOnNewTrack(0);
+  keyOff(keyOn(part, 60, 0.5f, 0), 30);
+  seq.cycleMinFrames = engine.getEventRaster();
+  seq.cycleOn = true;
+  seq.cycleLeft = seq.cycleRight = 0;
+  startNow();
+  const int blocks = 172;  // 44,032 frames, a second of audio
+  for (int b = 0; b < blocks; ++b) render();
+  std::vector<long long> keyOnTimes;
+  for (const Call& c : midi.calls)
+    if (c.kind == K::KeyOn) keyOnTimes.push_back(c.time);
+  ASSERT_EQ(keyOnTimes.size(), static_cast<size_t>(blocks * 256 / 64));
+  for (size_t i = 0; i < keyOnTimes.size(); ++i) ASSERT_EQ(keyOnTimes[i], static_cast<long long>(i) * 64) << i;
+  EXPECT_EQ(engine.diagnostics().voiceOverflows.load(), 0u);
+  EXPECT_EQ(seq.cycleLeft, 0);
+  EXPECT_EQ(seq.cycleRight, 0);
+  EXPECT_TRUE(seq.cycleActive());
+}
+
 // With the locators the wrong way round the cycle is off: the block plays straight through
 // (before, the render thread looped forever).
 TEST_F(SequencerPlayback, ReversedCycleLocatorsPlayWithoutCycle) {

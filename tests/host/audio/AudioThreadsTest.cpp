@@ -43,6 +43,17 @@ class Gate {
   bool entered_ = false, open_ = false;
 };
 
+// Waits, for a long while at most so that a fault fails instead of hanging, until done says so.
+template <class Done>
+bool waitUntil(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50us);
+  }
+  return true;
+}
+
 int64_t recordLevel(HostRig& rig, float level, uint64_t frames) {
   rig.synth.pattern = {level};
   rig.manager->startRecord();
@@ -142,7 +153,12 @@ TEST(AudioThreads, ArmAndDisarmWhileTheRenderThreadRecords) {
   for (int take = 0; take < 200; ++take) {
     rig.manager->startRecord();
     const AudioEventRef note = rig.noteOn(rig.manager->currentSampleTime());
-    if (take % 2) std::this_thread::sleep_for(std::chrono::microseconds(200 + 37 * (take % 11)));
+    if (take % 10 == 0) {
+      // Some takes stop only once they run, so that some are surely kept.
+      ASSERT_TRUE(waitUntil([&] { return rig.manager->tape().getRecordPos() > 0; })) << "take " << take;
+    } else if (take % 2) {
+      std::this_thread::sleep_for(std::chrono::microseconds(200 + 37 * (take % 11)));
+    }
     const bool got = rig.manager->stopRecord();
     const int64_t pos = rig.manager->tape().getRecordPos();
     ASSERT_FALSE(rig.manager->isRecording());
@@ -150,8 +166,9 @@ TEST(AudioThreads, ArmAndDisarmWhileTheRenderThreadRecords) {
       ++kept;
       ASSERT_EQ(rig.manager->getSampleLength(), pos);
     }
-    // Whatever the render thread was doing at the stop, it records nothing more.
-    std::this_thread::sleep_for(std::chrono::microseconds(300));
+    // Whatever the render thread was doing at the stop, two more steps record nothing more.
+    const int64_t stoppedAt = rig.manager->currentSampleTime();
+    ASSERT_TRUE(waitUntil([&] { return rig.manager->currentSampleTime() >= stoppedAt + 600; })) << "take " << take;
     ASSERT_EQ(rig.manager->tape().getRecordPos(), pos) << "take " << take;
     ASSERT_FALSE(rig.manager->isRecording());
     rig.noteOff(rig.manager->currentSampleTime(), note);
@@ -159,6 +176,49 @@ TEST(AudioThreads, ArmAndDisarmWhileTheRenderThreadRecords) {
   stop.store(true);
   render.join();
   EXPECT_GT(kept, 0);
+}
+
+// Files load into the tape while the render thread plays it. Under ThreadSanitizer this shows
+// that the render thread never reads the buffer while a load writes it; and every frame heard is
+// a whole frame of one of the two files (left twice right, or right twice minus left).
+TEST(AudioThreads, LoadingFilesWhileTheRenderThreadPlaysTheTape) {
+  TempDir dir;
+  RigOptions o;
+  o.tapeSeconds = 2.0f;
+  HostRig rig(o);
+  const std::string a = dir.file("a.wav"), b = dir.file("b.wav");
+  ASSERT_EQ(writeSoundFile(a, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 40000,
+                           [](int64_t, int c) { return c == 0 ? 0.5f : 0.25f; }),
+            "");
+  ASSERT_EQ(writeSoundFile(b, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 60000,
+                           [](int64_t, int c) { return c == 0 ? -0.25f : 0.5f; }),
+            "");
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> heard{0}, mixed{0};
+  std::thread render([&] {
+    std::vector<int16_t> out(2 * 300);
+    while (!stop.load()) {
+      rig.output->step(300, out.data());
+      for (size_t i = 0; i < out.size(); i += 2) {
+        const int l = out[i], r = out[i + 1];
+        if (l == 0 && r == 0) continue;
+        heard.fetch_add(1);
+        if (std::abs(l - 2 * r) > 2 && std::abs(r + 2 * l) > 2) mixed.fetch_add(1);
+      }
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    rig.manager->loadFile(i % 2 ? a : b);
+    ASSERT_EQ(rig.manager->getSampleLength(), i % 2 ? 40000 : 60000);
+    rig.manager->setLoopPlayback(i % 4 < 2);
+    rig.manager->startPlayback();
+    const int64_t before = heard.load();
+    ASSERT_TRUE(waitUntil([&] { return heard.load() > before + 300; })) << "round " << i;
+    if (i % 3 == 0) rig.manager->stopPlayback();  // some loads come while the voice releases
+  }
+  stop.store(true);
+  render.join();
+  EXPECT_EQ(mixed.load(), 0);
 }
 
 // The hook is reached while another thread holds the engine lock: it cannot run under it.
@@ -218,6 +278,8 @@ TEST(AudioThreads, PacedOutputWhileTheMainThreadPlays) {
     std::lock_guard<std::mutex> g(AudioManager::getLock());
     note = m.getEngine()->putOnEvent(m.currentSampleTime(), 60, -1, 1.0f, 1.0f, 0.5f, &synth);
   }
+  // The paced output's thread renders while the main thread works; wait until it has begun.
+  ASSERT_TRUE(waitUntil([&] { return m.currentSampleTime() > 0; })) << "the paced output does not render";
   int64_t last = m.currentSampleTime();
   bool clockOnlyGrows = true, positionsInWindow = true;
   for (int i = 0; i < 60; ++i) {

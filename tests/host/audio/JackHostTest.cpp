@@ -118,11 +118,16 @@ TEST(AudioHostJack, ManagerPlaysTheTapeThroughJack) {
 
   const auto t0 = Clock::now();
   const int64_t s0 = m.currentSampleTime();
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  // The frames rendered so far are a multiple of 64 now and then by chance (1 time in 64), so the
+  // odd requests show in any of many looks, not in one.
+  bool oddTotal = false;
+  while (Clock::now() - t0 < std::chrono::milliseconds(2500)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    oddTotal = oddTotal || m.getOutput()->framesRendered() % 64 != 0;
+  }
   const int64_t s1 = m.currentSampleTime();
   const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   const uint64_t calls = m.getOutput()->renderCalls();
-  const uint64_t rendered = m.getOutput()->framesRendered();
   const std::vector<float> got = capture.interleaved();  // all of it from a running output
   m.stopAudio();
 
@@ -133,7 +138,7 @@ TEST(AudioHostJack, ManagerPlaysTheTapeThroughJack) {
   EXPECT_GT(calls, 100u);
   // Every frame asked for went out; the clock is ahead by only what waits for the next callback.
   EXPECT_EQ(static_cast<uint64_t>(m.currentSampleTime()), m.getOutput()->framesRendered() + m.framesWaiting());
-  EXPECT_NE(rendered % 64, 0u) << "the device should ask for odd frame counts";
+  EXPECT_TRUE(oddTotal) << "the device should ask for odd frame counts";
 
   // The tape's tones reached the port at their pitch and level, converted to 48 kHz.
   const auto frames = static_cast<int64_t>(got.size() / 2);

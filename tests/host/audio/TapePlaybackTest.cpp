@@ -108,6 +108,53 @@ TEST(TapePlayback, StoppingReleasesTheVoice) {
   EXPECT_EQ(rig.engine->countActiveVoices(), 0);
 }
 
+// The tape keeps one buffer for good: a load refills it in place. Before that, the load ends
+// every voice of the tape player, a releasing one included (it would read on into the new file
+// through its release), and a playback note still queued; nothing of the new file plays until
+// playback starts again.
+TEST(TapePlayback, ALoadEndsTheTapesVoicesAndRefillsItsOneBuffer) {
+  TempDir dir;
+  HostRig rig;
+  loadTone(rig, dir, 100000);
+  const float* buffer = rig.manager->getSampleBuffer();
+  const std::string other = dir.file("other.wav");
+  ASSERT_EQ(writeSoundFile(other, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100000,
+                           [](int64_t, int) { return -0.25f; }),
+            "");
+  const uint64_t refused = rig.engine->diagnostics().refusedEvents.load();
+
+  rig.manager->startPlayback();
+  rig.run(4096);
+  rig.manager->stopPlayback();
+  rig.run(1024);
+  ASSERT_EQ(rig.engine->countActiveVoices(), 1);  // still releasing
+  rig.manager->loadFile(other);
+  EXPECT_EQ(rig.manager->getSampleBuffer(), buffer);
+  EXPECT_EQ(rig.manager->getPlaybackInstrument()->samples[0].data, buffer);
+  EXPECT_EQ(rig.manager->getSampleLength(), 100000);
+  EXPECT_EQ(rig.engine->countActiveVoices(), 0);
+  std::vector<int16_t> out;
+  rig.run(8192, 256, &out);
+  EXPECT_EQ(peakOf(out), 0) << "the released voice played on into the new file";
+
+  // A load while playing ends playback; a playback note not yet due goes with it.
+  rig.manager->startPlayback();
+  rig.run(2048, 256, &out);
+  EXPECT_NEAR(peakOf(out), 8192, 2);  // -0.25 read back as -8192 / 32767
+  rig.manager->startPlayback();
+  rig.manager->loadFile(dir.file("tone.wav"));
+  EXPECT_EQ(rig.manager->getSampleBuffer(), buffer);
+  EXPECT_FALSE(rig.manager->inPlayback());
+  EXPECT_EQ(rig.manager->getPlaybackFrame(), -1);
+  EXPECT_EQ(rig.engine->countActiveVoices(), 0);
+  EXPECT_EQ(rig.engine->eventsInUse(), 0);
+  rig.manager->stopPlayback();  // nothing left to release
+  out.clear();
+  rig.run(4096, 256, &out);
+  EXPECT_EQ(peakOf(out), 0);
+  EXPECT_EQ(rig.engine->diagnostics().refusedEvents.load(), refused);
+}
+
 TEST(ClickModes, WhoSwitchesTheClick) {
   HostRig rig;
   struct Step {

@@ -3,14 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
+#include <thread>
+#include <vector>
 
+#include "common/RenderThread.h"
 #include "engine/perform/ArpParams.h"
 #include "engine/synth/master/FZMasterParams.h"
 #include "engine/synth/voice/FZSynthParams.h"
 #include "host/rack/AudioParamRef.h"
 #include "host/rack/RackTestKit.h"
+#include "host/rack/TakeControlQueue.h"
 
 namespace fenz::test {
 namespace {
@@ -172,6 +177,64 @@ TEST(RackParams, ControllerAndBendAreRecordedWhateverTheSourceAndEchoedByTheRule
   EXPECT_EQ(take[2]->type, kSeqPitchBend);
   EXPECT_FLOAT_EQ(take[2]->value, 1.0f);
   EXPECT_FLOAT_EQ(rig.rack.getParamIdx(fzsynth::kExpression, 0, 0), 0.6f);
+}
+
+// The loop-work hook applies MIDI controllers on the render thread while a take records: the
+// changes reach the take without an allocation there (the guard aborts on one), while the take
+// still records, and in time order.
+TEST(RackThreads, ControllersAppliedOnTheRenderThreadReachTheTake) {
+  RackRig rig;
+  rig.setClock(1000);
+  rig.rack.seqStartRecord(0, rig.takePart());
+  for (int k = 0; k < 3; ++k) {
+    rig.setClock(1064 + 64 * k);
+    fenz::RenderScope render;
+    rig.rack.setParamIdxMidiCC(fzsynth::kExpression, 0, 0.25f * static_cast<float>(k + 1), 0, 11, kSourceMidi);
+    rig.rack.setParamIdxMidiPitchBend(fzsynth::kPitch, 0, 1.0f, 0, true, kSourceMidi);
+  }
+  // The drain thread adds them while the take runs.
+  const auto countEvents = [&] {
+    std::lock_guard<std::mutex> g(rig.engineLock);
+    return rig.takeEvents().size();
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (countEvents() < 6u && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  EXPECT_EQ(countEvents(), 6u);
+  rig.rack.seqStopRecord();
+
+  const std::vector<const SeqEvent*> take = rig.takeEvents();
+  ASSERT_EQ(take.size(), 6u);
+  for (int k = 0; k < 3; ++k) {
+    const SeqEvent* cc = take[static_cast<size_t>(2 * k)];
+    const SeqEvent* bend = take[static_cast<size_t>(2 * k + 1)];
+    EXPECT_EQ(cc->type, kSeqController);
+    EXPECT_EQ(cc->controller, 11);
+    EXPECT_FLOAT_EQ(cc->value, 0.25f * static_cast<float>(k + 1));
+    EXPECT_EQ(cc->time, 64 + 64 * k);
+    EXPECT_EQ(cc->param, fzsynth::kExpression);
+    EXPECT_EQ(bend->type, kSeqPitchBend);
+    EXPECT_FLOAT_EQ(bend->value, 1.0f);
+    EXPECT_EQ(bend->time, 64 + 64 * k);
+  }
+}
+
+// A change queued just as its take ended (after the last drain) is dropped by the next take's
+// drain, never added to the next take's part.
+TEST(TakeControlQueue, DropsChangesOfAnotherTake) {
+  std::vector<fenz::TakeControlQueue::Change> added;
+  fenz::TakeControlQueue q([&](const fenz::TakeControlQueue::Change& c) { added.push_back(c); });
+  EXPECT_TRUE(q.push({10, nullptr, 0.5f, 7, 0, 15, 1, false}));
+  EXPECT_TRUE(q.push({20, nullptr, 0.5f, 7, 0, 15, 2, false}));
+  q.flush(2);
+  ASSERT_EQ(added.size(), 1u);
+  EXPECT_EQ(added[0].pos, 20);
+  EXPECT_EQ(added[0].take, 2u);
+
+  for (size_t i = 0; i < fenz::TakeControlQueue::kCapacity; ++i) q.push({0, nullptr, 0.0f, 1, 0, 0, 3, false});
+  EXPECT_FALSE(q.push({0, nullptr, 0.0f, 1, 0, 0, 3, false})) << "a full queue refuses";
+  EXPECT_EQ(q.takeDropped(), 1u);
+  EXPECT_EQ(q.takeDropped(), 0u);
 }
 
 // ---------------------------------------------------------------- parameter references

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "common/FenzLog.h"
 #include "engine/core/AudioEvent.h"
@@ -149,6 +151,25 @@ TEST(RackSetup, WaveFilePathsNameTheTwentyResourceFiles) {
   float peak = 0.0f;
   for (int i = 0; i < kWaveLength; ++i) peak = std::max(peak, std::fabs(w[i]));
   EXPECT_GT(peak, 0.1f);
+}
+
+// A take that asks for more voices than there are and presses a key twice, played on the render
+// thread: one report gives the engine's and the performer's conditions, each once with its count.
+TEST(RackSetup, OneReportForWhatTheRenderThreadMet) {
+  RackRigOptions o;
+  o.voices = 4;
+  RackRig rig(o);
+  AudioSequencer* seq = rig.rack.getSequencer(0);
+  for (int k = 60; k < 66; ++k) seq->newKeyOnEvent(rig.takePart(), k, 0.8f, 0);
+  seq->newKeyOnEvent(rig.takePart(), 60, 0.8f, 0);
+  seq->seqStart();
+  rig.render(256);
+  seq->seqStop();
+  std::vector<std::string> lines;
+  const fenz::DiagnosticSink sink = [&](const std::string& line) { lines.push_back(line); };
+  rig.rack.reportDiagnostics(sink);
+  rig.rack.reportDiagnostics(sink);
+  EXPECT_EQ(lines, (std::vector<std::string>{"Voice overflow! (2 times)", "Double KeyOn for key number 60"}));
 }
 
 TEST(RackSetup, VoiceLimitsAndMasterTuning) {

@@ -92,6 +92,21 @@ TEST_F(MidiFiles, SavedTakeReloadsWithItsSound) {
   EXPECT_EQ(AudioSequencer::getInstrumentName(track), "Warm Pad");
 }
 
+// A one-frame cycle is stored and read back as it was set, though it plays as one raster.
+TEST_F(MidiFiles, AOneFrameCycleReadsBackUnchanged) {
+  seq->newKeyOnOffEvents(newTrackPart(), 60, 0.75f, 0, 441);
+  seq->seqSetCycle(true);
+  seq->seqSetCycleLeft(441, 441);
+  const std::string path = dir.file("loop.mid");
+  ASSERT_TRUE(seq->saveMidiFile(path, "Loop", nullptr, 100.0f));
+  AudioSequencer back(&rig.engine, rig.lock);
+  ASSERT_NE(back.loadMidiFile(path, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_TRUE(back.seqInCycle());
+  EXPECT_EQ(back.getCycleLeft(), 441);
+  EXPECT_EQ(back.getCycleRight(), 441);
+  back.deleteAllTracks();
+}
+
 // A file from elsewhere may end the sound text at the record's end, without a NUL: the text is
 // the payload's whole length, and nothing of the earlier text survives in the output.
 TEST_F(MidiFiles, ForeignSoundRecordWithoutNul) {

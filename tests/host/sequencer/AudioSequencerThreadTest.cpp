@@ -31,17 +31,35 @@ size_t countKeyOns(SeqTrack* track) {
   return n;
 }
 
+// Waits (for a long while at most, so a fault fails instead of hanging) until done says so.
+template <class Done>
+bool waitFor(Done done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 // The render thread plays while the main thread edits the sequence and drives the transport;
 // under ThreadSanitizer this checks that every change the render thread can see is locked.
 TEST_F(FrontEndThreads, EditingWhileTheRenderThreadPlays) {
   seq->setMidiOut(&out);
   std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
   std::thread render([&] {
     while (!stop.load()) {
       rig.render();
+      blocks.fetch_add(1);
       std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
   });
+  // The render thread plays what was just started for at least one whole block.
+  auto playSomeBlocks = [&] {
+    const int from = blocks.load();
+    EXPECT_TRUE(waitFor([&] { return blocks.load() >= from + 2; })) << "the render thread does not render";
+  };
   for (int round = 0; round < 30; ++round) {
     SeqTrack* track = nullptr;
     SeqPart* part = newTrackPart(&track);
@@ -50,7 +68,7 @@ TEST_F(FrontEndThreads, EditingWhileTheRenderThreadPlays) {
     seq->seqSetCycle(round % 2 == 0);
     seq->seqSetCycleLeft(0, 1999);
     seq->seqStart();
-    std::this_thread::yield();
+    playSomeBlocks();
     seq->seqSetNewPos(seq->seqGetPos() / 2);
     seq->setTrack(track, round % 3 == 0);
     seq->seqStop();
@@ -60,7 +78,7 @@ TEST_F(FrontEndThreads, EditingWhileTheRenderThreadPlays) {
     EXPECT_NE(loaded, nullptr);
     seq->setTrack(loaded, &rig.performer);
     seq->seqStart();
-    std::this_thread::yield();
+    playSomeBlocks();
     seq->seqStop();
     seq->deleteAllTracks();
   }
@@ -78,17 +96,6 @@ std::string writeLargeFile(const TempDir& dir, EngineRig& rig) {
   const std::string path = dir.file("large.mid");
   EXPECT_TRUE(writer.saveMidiFile(path, "Large", "sound", 120.0f));
   return path;
-}
-
-// Waits (for a long while at most, so a fault fails instead of hanging) until done says so.
-template <class Done>
-bool waitFor(Done done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
 }
 
 // While another thread holds the engine lock (as the render thread does), a load parses the

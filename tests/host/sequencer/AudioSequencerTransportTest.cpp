@@ -101,6 +101,27 @@ TEST_F(Transport, ReversedCycleDoesNotLoop) {
   EXPECT_FALSE(seq->seqInCycle());
 }
 
+// A one-frame loop set through the front end plays once per raster of its engine (256 here),
+// and its locators read back as they were set.
+TEST_F(Transport, AOneFrameLoopPlaysOncePerRasterOfTheEngine) {
+  SeqPart* part = newTrackPart();
+  seq->newKeyOnOffEvents(part, 60, 0.5f, 1000, 10);
+  seq->setMidiOut(&out);
+  seq->seqSetCycle(true);
+  seq->seqSetCycleLeft(1000, 1000);
+  seq->seqSetPos(1000);
+  seq->seqStart();
+  rig.render(100);
+  size_t keyOns = 0;
+  for (const Call& c : out.calls) keyOns += c.kind == Kind::KeyOn ? 1 : 0;
+  EXPECT_EQ(keyOns, 100u);
+  EXPECT_EQ(seq->getCycleLeft(), 1000);
+  EXPECT_EQ(seq->getCycleRight(), 1000);
+  EXPECT_TRUE(seq->seqInCycle());
+  EXPECT_GE(seq->seqGetPos(), 1000);
+  EXPECT_LE(seq->seqGetPos(), 1000 + kBlock);  // the next frame, from where it jumps back
+}
+
 TEST_F(Transport, VolumeScalesVelocitiesUpToFull) {
   SeqPart* part = newTrackPart();
   seq->newKeyOnEvent(part, 60, 0.8f, 0);

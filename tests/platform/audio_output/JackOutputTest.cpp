@@ -16,9 +16,12 @@
 #include "platform/support/TestAudio.h"
 
 // Under ThreadSanitizer: JACK hands a port's buffer from the writing client's thread to the reading
-// client's through the server process, a hand-over the sanitizer cannot see.
+// client's through the server process, a hand-over the sanitizer cannot see. The JACK MIDI tests of
+// this binary read and write MIDI port buffers the same way.
 extern "C" const char* __tsan_default_suppressions() {
-  return "race:RtApiJack::callbackEvent\n";
+  return "race:RtApiJack::callbackEvent\n"
+         "race:fenz::JackMidiService::process\n"
+         "race:fenz::test::JackMidiTestClient::process\n";
 }
 
 namespace fenz {

@@ -1,0 +1,163 @@
+#include "midi/system/CoreMidiHandler.h"
+
+#include <string_view>
+
+#include "common/FenzLog.h"
+#include "host/MidiOut.h"
+#include "midi/system/MidiOutputEncoding.h"
+
+namespace {
+
+std::unique_ptr<CoreMidiHandler> sharedCoreMidiHandler;
+
+// Endpoint names come from other programs and devices: control characters never reach the log,
+// and a name stays one short line.
+std::string printable(std::string_view name) {
+  std::string s;
+  for (char c : name.substr(0, 120)) {
+    const auto u = static_cast<unsigned char>(c);
+    s += u < 0x20 || u == 0x7F ? '?' : c;
+  }
+  return s;
+}
+
+}  // namespace
+
+CoreMidiHandler* CoreMidiHandler::sharedHandlerWithDelegate(MidiDelegate* delegate, MidiHost& host,
+                                                            std::unique_ptr<fenz::MidiService> service) {
+  if (!sharedCoreMidiHandler) {
+    sharedCoreMidiHandler = std::make_unique<CoreMidiHandler>(delegate, host, std::move(service));
+    addHandler(sharedCoreMidiHandler.get());
+  }
+  return sharedCoreMidiHandler.get();
+}
+
+CoreMidiHandler* CoreMidiHandler::sharedHandler() {
+  return sharedCoreMidiHandler.get();
+}
+
+void CoreMidiHandler::destroyShared() {
+  sharedCoreMidiHandler.reset();
+}
+
+CoreMidiHandler::CoreMidiHandler(MidiDelegate* delegate, MidiHost& host, std::unique_ptr<fenz::MidiService> service)
+    : MidiHandler(host), service_(std::move(service)) {
+  setDelegate(delegate);
+  if (!service_) return;  // no MIDI service: no input, no output
+  service_->setListener(this);
+  std::string error;
+  if (!service_->createInputPort(kInPortName, &error))
+    FenzLog("CoreMidiHandler: cannot create %s: %s", kInPortName, error.c_str());
+  error.clear();
+  if (!service_->createOutputPort(kOutPortName, &error))
+    FenzLog("CoreMidiHandler: cannot create %s: %s", kOutPortName, error.c_str());
+  connectSources();
+  connectDestinations();
+}
+
+CoreMidiHandler::~CoreMidiHandler() {
+  // No send reaches us once removeOut returns; no packet once the service is gone.
+  host().midiOut()->removeOut(this);
+  service_.reset();
+}
+
+CoreMidiMsg* CoreMidiHandler::messageFor(const std::string& sourceAddress) {
+  std::unique_ptr<CoreMidiMsg>& m = sourceMsgs_[sourceAddress];
+  if (!m) m = std::make_unique<CoreMidiMsg>();
+  return m.get();
+}
+
+void CoreMidiHandler::connectSources() {
+  if (!service_) return;
+  MidiDelegate* d = delegate();
+  const std::vector<fenz::MidiEndpoint> sources = service_->sources();
+  for (size_t i = 0; i < sources.size(); ++i) {
+    const fenz::MidiEndpoint& src = sources[i];
+    const int index = static_cast<int>(i);
+    const std::string name = printable(src.name);
+    if (d && !d->mayConnectSource(&src, index, this)) {
+      service_->disconnectSource(src);
+      FenzLog("Disconnect Source %d: %s", index, name.c_str());
+      continue;
+    }
+    FenzLog("Connect Source %d: %s", index, name.c_str());
+    std::string error;
+    if (!service_->connectSource(src, messageFor(src.address), &error))
+      FenzLog("Connect Source %d: %s failed: %s", index, name.c_str(), error.c_str());
+    setIdleTimerDisabled(true);  // the screen stays on while MIDI input is connected
+  }
+}
+
+void CoreMidiHandler::connectDestinations() {
+  if (!service_) return;
+  MidiDelegate* d = delegate();
+  const std::vector<fenz::MidiEndpoint> all = service_->destinations();
+  std::vector<fenz::MidiEndpoint> kept;
+  for (size_t i = 0; i < all.size() && kept.size() < static_cast<size_t>(kMaxDestinations); ++i) {
+    const int index = static_cast<int>(i);
+    if (d && !d->mayConnectDestination(&all[i], index, this)) continue;
+    FenzLog("Connect Destination %d: %s", index, printable(all[i].name).c_str());
+    kept.push_back(all[i]);
+  }
+  std::vector<std::string> errors;
+  service_->setDestinations(kept, &errors);
+  for (const std::string& e : errors) FenzLog("CoreMidiHandler: %s", printable(e).c_str());
+  dest_ = std::move(kept);
+  nDest_.store(static_cast<int>(dest_.size()), std::memory_order_release);
+
+  MidiOut* out = host().midiOut();
+  if (dest_.empty()) {
+    FenzLog("No CoreMIDI Destinations");
+    out->removeOut(this);  // only ourselves: another family's output keeps sounding
+    return;
+  }
+  out->removeAllOut();  // one output family at a time: the most recent wins
+  out->addOut(this);
+}
+
+void CoreMidiHandler::midiStateChanged(int notificationId) {
+  FenzLog("FenzMIDIStateChangedHander: notification ID: %d", notificationId);
+  if (notificationId != 1) return;
+  connectSources();
+  connectDestinations();
+}
+
+// ---------------------------------------------------------------- input
+
+void CoreMidiHandler::midiReceived(void* context, const fenz::MidiPacket& packet) {
+  coreMidiReadProc(packet, context ? *static_cast<CoreMidiMsg*>(context) : mergedMsg_);
+}
+
+void CoreMidiHandler::coreMidiReadProc(const fenz::MidiPacket& packet, CoreMidiMsg& msg) {
+  msg.setPacket(&packet);
+  const int length = packet.length < fenz::MidiPacket::kMaxBytes ? packet.length : fenz::MidiPacket::kMaxBytes;
+  for (int i = 0; i < length; ++i) {
+    if (!(packet.data[i] & 0x80)) continue;  // a data byte, or a status byte missing (running status)
+    msg.setOffset(i);
+    inputMessage(msg);
+  }
+  msg.setPacket(nullptr);
+}
+
+// ---------------------------------------------------------------- output
+
+void CoreMidiHandler::send(const fenz::MidiOutMessage& m) {
+  if (!service_ || nDest() == 0) return;
+  service_->send(m);
+}
+
+void CoreMidiHandler::keyOn(int64_t, uint16_t key, float velocity) {
+  send(fenz::encodeKeyOn(activeChannel(), key, velocity));
+}
+
+void CoreMidiHandler::keyOff(int64_t, uint16_t key) {
+  send(fenz::encodeKeyOff(activeChannel(), key));
+}
+
+void CoreMidiHandler::pitchBend(int64_t, float value) {
+  send(fenz::encodePitchBend(activeChannel(), value));
+}
+
+void CoreMidiHandler::controller(int64_t, int number, float value) {
+  send(fenz::encodeController(activeChannel(), number, value));
+}

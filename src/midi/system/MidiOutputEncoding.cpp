@@ -1,0 +1,49 @@
+#include "midi/system/MidiOutputEncoding.h"
+
+#include <cmath>
+
+namespace fenz {
+
+namespace {
+
+uint8_t statusByte(uint8_t kind, int channel) {
+  return static_cast<uint8_t>(kind | ((outputChannel(channel) - 1) & 0x0F));
+}
+
+// value × 127 truncated toward zero, within lo..127; NaN gives lo.
+uint8_t scaled(float value, int lo) {
+  if (!(value * 127.0f >= static_cast<float>(lo))) return static_cast<uint8_t>(lo);
+  if (value >= 1.0f) return 127;
+  const int b = static_cast<int>(value * 127.0f);
+  return static_cast<uint8_t>(b < lo ? lo : (b > 127 ? 127 : b));
+}
+
+}  // namespace
+
+int outputChannel(int activeChannel) {
+  return activeChannel >= 1 && activeChannel <= 16 ? activeChannel : 1;
+}
+
+MidiOutMessage encodeKeyOn(int channel, uint16_t key, float velocity) {
+  return {3, {statusByte(0x90, channel), static_cast<uint8_t>(key & 0x7F), scaled(velocity, 1)}};
+}
+
+MidiOutMessage encodeKeyOff(int channel, uint16_t key) {
+  return {3, {statusByte(0x80, channel), static_cast<uint8_t>(key & 0x7F), 0}};
+}
+
+MidiOutMessage encodeController(int channel, int number, float value) {
+  return {3, {statusByte(0xB0, channel), static_cast<uint8_t>(number & 0x7F), scaled(value, 0)}};
+}
+
+MidiOutMessage encodePitchBend(int channel, float value) {
+  int m = 64;  // NaN: the centre
+  if (!std::isnan(value)) {
+    const float x = (value + 1.0f) * 0.5f * 128.0f;
+    m = x <= 0.0f ? 0 : (x >= 128.0f ? 128 : static_cast<int>(x));
+  }
+  if (m >= 128) return {3, {statusByte(0xE0, channel), 0x7F, 0x7F}};
+  return {3, {statusByte(0xE0, channel), 0x00, static_cast<uint8_t>(m)}};
+}
+
+}  // namespace fenz

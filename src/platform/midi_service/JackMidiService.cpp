@@ -1,0 +1,221 @@
+#include "platform/midi_service/JackMidiService.h"
+
+#include <jack/midiport.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/PlatformLog.h"
+
+namespace fenz {
+
+std::unique_ptr<JackMidiService> JackMidiService::open(const std::string& clientName, std::string* error) {
+  jack_status_t status{};
+  jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+  if (!client) {
+    if (error) *error = "no JACK server answers (status 0x" + std::to_string(static_cast<int>(status)) + ")";
+    return nullptr;
+  }
+  std::unique_ptr<JackMidiService> s(new JackMidiService(client));
+  if (!s->activate(error)) return nullptr;
+  return s;
+}
+
+JackMidiService::JackMidiService(jack_client_t* client)
+    : client_(client), input_(std::make_unique<FixedRing<MidiPacket, kInputPackets>>()) {
+  sem_init(&wake_, 0, 0);
+}
+
+bool JackMidiService::activate(std::string* error) {
+  jack_set_process_callback(client_, &JackMidiService::process, this);
+  jack_set_port_registration_callback(client_, &JackMidiService::portRegistered, this);
+  jack_on_shutdown(client_, &JackMidiService::shutdown, this);
+  reader_ = std::thread([this] { readLoop(); });
+  if (jack_activate(client_) != 0) {
+    if (error) *error = "cannot activate the JACK client";
+    return false;
+  }
+  active_ = true;
+  return true;
+}
+
+JackMidiService::~JackMidiService() {
+  setupPost_.setListener(nullptr);
+  // After this no callback of JACK's runs any more.
+  if (active_ && !serverGone_.load()) jack_deactivate(client_);
+  jack_client_close(client_);
+  stop_.store(true, std::memory_order_release);
+  sem_post(&wake_);
+  if (reader_.joinable()) reader_.join();
+  sem_destroy(&wake_);
+}
+
+void JackMidiService::setListener(MidiServiceListener* listener) {
+  listener_.store(listener, std::memory_order_release);
+  setupPost_.setListener(listener);
+}
+
+bool JackMidiService::createInputPort(const std::string& name, std::string* error) {
+  jack_port_t* p = jack_port_register(client_, name.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+  if (!p) {
+    if (error) *error = "cannot register JACK port " + name;
+    return false;
+  }
+  inPort_.store(p, std::memory_order_release);
+  return true;
+}
+
+bool JackMidiService::createOutputPort(const std::string& name, std::string* error) {
+  jack_port_t* p = jack_port_register(client_, name.c_str(), JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+  if (!p) {
+    if (error) *error = "cannot register JACK port " + name;
+    return false;
+  }
+  outPort_.store(p, std::memory_order_release);
+  return true;
+}
+
+std::string JackMidiService::inputPortName() const {
+  jack_port_t* p = inPort_.load(std::memory_order_acquire);
+  return p ? jack_port_name(p) : "";
+}
+
+std::string JackMidiService::outputPortName() const {
+  jack_port_t* p = outPort_.load(std::memory_order_acquire);
+  return p ? jack_port_name(p) : "";
+}
+
+std::vector<MidiEndpoint> JackMidiService::ports(unsigned long flags) {
+  std::vector<MidiEndpoint> found;
+  const char** names = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
+  if (!names) return found;
+  for (const char** n = names; *n; ++n) {
+    jack_port_t* port = jack_port_by_name(client_, *n);
+    if (!port || jack_port_is_mine(client_, port) || isMidiThroughName(*n)) continue;
+    // A bridged ALSA port keeps its ALSA name as an alias.
+    char* aliases[2];
+    std::string a0(jack_port_name_size(), '\0'), a1(jack_port_name_size(), '\0');
+    aliases[0] = a0.data();
+    aliases[1] = a1.data();
+    const int na = jack_port_get_aliases(port, aliases);
+    bool through = false;
+    for (int i = 0; i < na; ++i) through = through || isMidiThroughName(aliases[i]);
+    if (through) continue;
+    found.push_back({*n, *n});
+  }
+  jack_free(names);
+  return found;
+}
+
+std::vector<MidiEndpoint> JackMidiService::sources() {
+  return ports(JackPortIsOutput);
+}
+
+std::vector<MidiEndpoint> JackMidiService::destinations() {
+  return ports(JackPortIsInput);
+}
+
+bool JackMidiService::connectSource(const MidiEndpoint& source, void*, std::string* error) {
+  const std::string in = inputPortName();
+  if (in.empty()) {
+    if (error) *error = "no input port";
+    return false;
+  }
+  const int r = jack_connect(client_, source.address.c_str(), in.c_str());
+  if (r != 0 && r != EEXIST) {
+    if (error) *error = "cannot connect " + source.name + " (JACK error " + std::to_string(r) + ")";
+    return false;
+  }
+  return true;
+}
+
+void JackMidiService::disconnectSource(const MidiEndpoint& source) {
+  const std::string in = inputPortName();
+  if (!in.empty()) jack_disconnect(client_, source.address.c_str(), in.c_str());
+}
+
+void JackMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) {
+  const std::string out = outputPortName();
+  if (out.empty()) return;
+  std::set<std::string> want;
+  for (const MidiEndpoint& d : destinations) want.insert(d.address);
+  for (auto it = destinations_.begin(); it != destinations_.end();) {
+    if (want.count(*it)) {
+      ++it;
+      continue;
+    }
+    jack_disconnect(client_, out.c_str(), it->c_str());
+    it = destinations_.erase(it);
+  }
+  for (const MidiEndpoint& d : destinations) {
+    const int r = jack_connect(client_, out.c_str(), d.address.c_str());
+    if (r != 0 && r != EEXIST) {
+      if (errors) errors->push_back("cannot connect to " + d.name + " (JACK error " + std::to_string(r) + ")");
+      continue;
+    }
+    destinations_.insert(d.address);
+  }
+}
+
+// JACK's real-time thread: no lock, no allocation, no waiting.
+int JackMidiService::process(jack_nframes_t frames, void* self) {
+  auto* s = static_cast<JackMidiService*>(self);
+  if (jack_port_t* in = s->inPort_.load(std::memory_order_acquire)) {
+    void* buf = jack_port_get_buffer(in, frames);
+    const uint32_t count = jack_midi_get_event_count(buf);
+    bool any = false;
+    for (uint32_t i = 0; i < count; ++i) {
+      jack_midi_event_t ev;
+      if (jack_midi_event_get(&ev, buf, i) != 0 || ev.size == 0) continue;
+      if (ev.size > MidiPacket::kMaxBytes) {  // a long system-exclusive message: nothing we read
+        s->droppedInput_.fetch_add(1, std::memory_order_relaxed);
+        continue;
+      }
+      MidiPacket p;
+      p.timeStamp = ev.time;
+      p.length = static_cast<uint16_t>(ev.size);
+      std::memcpy(p.data, ev.buffer, ev.size);
+      if (!s->input_->push(p)) {
+        s->droppedInput_.fetch_add(1, std::memory_order_relaxed);
+        continue;
+      }
+      any = true;
+    }
+    if (any) sem_post(&s->wake_);
+  }
+  if (jack_port_t* out = s->outPort_.load(std::memory_order_acquire)) {
+    void* buf = jack_port_get_buffer(out, frames);
+    jack_midi_clear_buffer(buf);
+    MidiOutMessage m;
+    while (s->output_.pop(m)) {
+      // A full port buffer loses the message; at a few bytes each that takes thousands per period.
+      if (jack_midi_event_write(buf, 0, m.bytes, m.length) != 0) break;
+    }
+  }
+  return 0;
+}
+
+void JackMidiService::portRegistered(jack_port_id_t id, int, void* self) {
+  auto* s = static_cast<JackMidiService*>(self);
+  jack_port_t* port = jack_port_by_id(s->client_, id);
+  if (port && jack_port_is_mine(s->client_, port)) return;
+  s->setupPost_.announce();
+}
+
+void JackMidiService::shutdown(void* self) {
+  static_cast<JackMidiService*>(self)->serverGone_.store(true);
+  platformLog("JACK MIDI: the JACK server went away");
+}
+
+void JackMidiService::readLoop() {
+  MidiPacket packet;
+  for (;;) {
+    while (sem_wait(&wake_) != 0 && errno == EINTR) {
+    }
+    if (stop_.load(std::memory_order_acquire)) return;
+    while (input_->pop(packet))
+      if (MidiServiceListener* l = listener_.load(std::memory_order_acquire)) l->midiReceived(nullptr, packet);
+  }
+}
+
+}  // namespace fenz

@@ -1,0 +1,81 @@
+#pragma once
+// The system MIDI service on JACK MIDI: one JACK client with a MIDI input port and a MIDI output
+// port; sources are the other clients' MIDI output ports, destinations their MIDI input ports.
+//
+// JACK's process callback runs on JACK's real-time thread and must never wait: it copies the
+// input port's events into a lock-free ring of packets (FixedRing) and wakes our MIDI thread, which hands each one to
+// the listener (the handler there takes the engine lock, which the process callback must never
+// wait for); and it writes the output queue's messages into the output port's buffer. The port
+// registration callback is the set-up change, posted to the main thread. JACK merges every source
+// into the one input port, so packets come without a source context.
+
+#include <jack/jack.h>
+#include <semaphore.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "common/FixedRing.h"
+#include "platform/midi_service/MidiOutputQueue.h"
+#include "platform/midi_service/MidiService.h"
+#include "platform/midi_service/SetupChangePost.h"
+
+namespace fenz {
+
+class JackMidiService : public MidiService {
+ public:
+  // A client named clientName on the running JACK server (never one started for us), or null
+  // with the reason.
+  static std::unique_ptr<JackMidiService> open(const std::string& clientName, std::string* error);
+  ~JackMidiService() override;
+
+  const char* kind() const override { return "jack"; }
+  void setListener(MidiServiceListener* listener) override;
+  bool createInputPort(const std::string& name, std::string* error) override;
+  bool createOutputPort(const std::string& name, std::string* error) override;
+  std::vector<MidiEndpoint> sources() override;
+  std::vector<MidiEndpoint> destinations() override;
+  bool connectSource(const MidiEndpoint& source, void* context, std::string* error) override;
+  void disconnectSource(const MidiEndpoint& source) override;
+  void setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) override;
+  bool send(const MidiOutMessage& message) override { return output_.push(message); }
+  uint64_t droppedOutput() const override { return output_.dropped(); }
+
+  // Events the process callback could not keep because the input ring was full.
+  uint64_t droppedInput() const { return droppedInput_.load(std::memory_order_relaxed); }
+  // The full names of our ports ("client:port"), empty before they exist.
+  std::string inputPortName() const;
+  std::string outputPortName() const;
+
+ private:
+  explicit JackMidiService(jack_client_t* client);
+  static int process(jack_nframes_t frames, void* self);
+  static void portRegistered(jack_port_id_t port, int registered, void* self);
+  static void shutdown(void* self);
+  bool activate(std::string* error);
+  std::vector<MidiEndpoint> ports(unsigned long flags);
+  void readLoop();
+
+  jack_client_t* client_;
+  std::atomic<jack_port_t*> inPort_{nullptr};
+  std::atomic<jack_port_t*> outPort_{nullptr};
+  bool active_ = false;
+  std::atomic<bool> serverGone_{false};
+
+  std::atomic<MidiServiceListener*> listener_{nullptr};
+  SetupChangePost setupPost_;
+  std::set<std::string> destinations_;  // connected by us; main thread only
+
+  MidiOutputQueue output_;
+  static constexpr size_t kInputPackets = 256;  // a few hundred events between two runs of our thread
+  std::unique_ptr<FixedRing<MidiPacket, kInputPackets>> input_;
+  std::atomic<uint64_t> droppedInput_{0};
+  sem_t wake_;
+  std::atomic<bool> stop_{false};
+  std::thread reader_;
+};
+
+}  // namespace fenz

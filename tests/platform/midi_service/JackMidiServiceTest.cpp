@@ -1,0 +1,146 @@
+// JACK MIDI against a JACK server this test starts itself (dummy driver): ports, the endpoints it
+// lists, input on our MIDI thread, output through the process callback, and set-up changes posted
+// to the main thread.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/midi_service/JackMidiService.h"
+#include "platform/support/JackMidiTestClient.h"
+#include "platform/support/JackTestServer.h"
+#include "support/QueuedMainThread.h"
+
+namespace fenz {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Collect : public MidiServiceListener {
+ public:
+  void midiReceived(void* context, const MidiPacket& p) override {
+    std::lock_guard<std::mutex> g(m);
+    packets.emplace_back(p.data, p.data + p.length);
+    contexts.push_back(context);
+    threads.push_back(std::this_thread::get_id());
+  }
+  void midiSetupChanged(int id) override { changes.push_back(id); }
+  size_t count() {
+    std::lock_guard<std::mutex> g(m);
+    return packets.size();
+  }
+  std::mutex m;
+  std::vector<std::vector<uint8_t>> packets;
+  std::vector<void*> contexts;
+  std::vector<std::thread::id> threads;
+  std::vector<int> changes;  // main thread only
+};
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+  return done();
+}
+
+bool hasAddress(const std::vector<MidiEndpoint>& v, const std::string& address) {
+  for (const MidiEndpoint& e : v)
+    if (e.address == address) return true;
+  return false;
+}
+
+class JackMidiServiceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string error = server.start();
+    ASSERT_EQ(error, "") << error;
+    std::string why;
+    service = JackMidiService::open("fenz-midi", &why);
+    ASSERT_NE(service, nullptr) << why;
+    service->setListener(&listener);
+    ASSERT_TRUE(service->createInputPort("in", &why)) << why;
+    ASSERT_TRUE(service->createOutputPort("out", &why)) << why;
+  }
+
+  test::QueuedMainThread main;
+  test::JackTestServer server;
+  std::unique_ptr<JackMidiService> service;
+  Collect listener;
+};
+
+TEST_F(JackMidiServiceTest, ListsOtherClientsPortsAndAnnouncesThemOnTheMainThread) {
+  main.drain();
+  listener.changes.clear();
+  test::JackMidiTestClient other;
+  ASSERT_EQ(other.open("fenz-other"), "");
+  EXPECT_TRUE(waitFor([&] {
+    main.drain();
+    return !listener.changes.empty();
+  })) << "the new ports are a set-up change";
+
+  const std::vector<MidiEndpoint> sources = service->sources();
+  const std::vector<MidiEndpoint> destinations = service->destinations();
+  EXPECT_TRUE(hasAddress(sources, other.outputPortName()));
+  EXPECT_TRUE(hasAddress(destinations, other.inputPortName()));
+  EXPECT_FALSE(hasAddress(sources, service->outputPortName())) << "never our own ports";
+  EXPECT_FALSE(hasAddress(destinations, service->inputPortName()));
+  EXPECT_FALSE(hasAddress(sources, other.inputPortName())) << "an input port is no source";
+}
+
+TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestinations) {
+  test::JackMidiTestClient other;
+  ASSERT_EQ(other.open("fenz-other"), "");
+  std::string error;
+  ASSERT_TRUE(service->connectSource({other.outputPortName(), "other"}, nullptr, &error)) << error;
+  ASSERT_TRUE(service->connectSource({other.outputPortName(), "other"}, nullptr, &error)) << "twice is fine";
+
+  // JACK may lose a cycle's events while a new connection settles or when a client overruns its
+  // period (as under the sanitizers): each message is sent again until it arrives.
+  const auto sendUntilReceived = [&](const std::vector<uint8_t>& bytes) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const size_t before = listener.count();
+      other.send(bytes);
+      if (waitFor([&] { return listener.count() > before; }, 200ms)) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(sendUntilReceived({0x90, 0x3C, 0x64}));
+  ASSERT_TRUE(sendUntilReceived({0xF0, 0x7E, 0x00, 0xF7}));
+  {
+    std::lock_guard<std::mutex> g(listener.m);
+    EXPECT_EQ(listener.packets.front(), (std::vector<uint8_t>{0x90, 0x3C, 0x64}));
+    EXPECT_EQ(listener.packets.back(), (std::vector<uint8_t>{0xF0, 0x7E, 0x00, 0xF7}));
+    for (void* c : listener.contexts) EXPECT_EQ(c, nullptr) << "JACK merges its sources";
+    EXPECT_NE(listener.threads[0], std::this_thread::get_id());
+  }
+
+  std::vector<std::string> errors;
+  service->setDestinations({{other.inputPortName(), "other"}}, &errors);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_TRUE(other.isConnected(other.inputPortName(), service->outputPortName()));
+  const auto sendUntilArrived = [&](const MidiOutMessage& m) {
+    const std::vector<uint8_t> want(m.bytes, m.bytes + m.length);
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      EXPECT_TRUE(service->send(m));
+      if (other.waitForReceived(other.received().size() + 1, 200ms)) return other.received().back() == want;
+    }
+    return false;
+  };
+  EXPECT_TRUE(sendUntilArrived({3, {0x80, 0x3C, 0x00}}));
+  EXPECT_TRUE(sendUntilArrived({3, {0xE0, 0x00, 0x40}}));
+
+  // Dropping the destination disconnects it.
+  service->setDestinations({}, &errors);
+  EXPECT_FALSE(other.isConnected(other.inputPortName(), service->outputPortName()));
+  std::vector<std::string> refused;
+  service->setDestinations({{"fenz-nobody:in", "nobody"}}, &refused);
+  EXPECT_EQ(refused.size(), 1u) << "a destination that cannot be connected is reported";
+}
+
+}  // namespace
+}  // namespace fenz
