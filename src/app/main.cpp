@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   options.folders = folders;
   options.resourceDir = *resources;
   if (const char* api = std::getenv("FENZ_AUDIO_API"); api && *api) options.output.api = api;
+  options.midiService = cl.midi.toStdString();
   options.processStart = processStart;
   auto* delegate = new FenzSynthAppDelegate(std::move(options));
 
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   const int rc = app.exec();
 
   if (AudioManager* m = AudioManager::sharedManager()) m->stopAudio();
+  FenzSynthAppDelegate::destroyMidiHandlers();
   delete delegate;
   AudioRack::destroy();
   AudioManager::destroy();

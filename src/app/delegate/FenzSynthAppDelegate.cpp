@@ -7,12 +7,14 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
+#include <typeinfo>
 
 #include "app/delegate/AccessoryControls.h"
 #include "app/delegate/DiagnosticsReport.h"
 #include "app/delegate/ProgramChange.h"
 #include "app/device/DeviceClass.h"
 #include "app/device/MainDefaults.h"
+#include "app/device/MainSettings.h"
 #include "app/main/GuiLog.h"
 #include "app/main/MainKeyboard.h"
 #include "app/main/MainViewController.h"
@@ -25,11 +27,18 @@
 #include "common/MainThread.h"
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
+#include "midi/accessory/AkaiMidiHandler.h"
+#include "midi/accessory/Line6MidiHandler.h"
+#include "midi/core/FenzMidiHandler.h"
+#include "midi/core/RackMidiHost.h"
+#include "midi/system/CoreMidiHandler.h"
 #include "platform/folders/EnsureFolder.h"
+#include "platform/midi_service/MidiServiceFactory.h"
 #include "platform/settings/Settings.h"
 #include "ui/DeviceFamily.h"
 #include "ui/kvz/KVZOpenURL.h"
 #include "ui/kvz/KVZViewTree.h"
+#include "ui/views/AboutViewController.h"
 #include "ui/views/LoadView.h"
 #include "ui/views/PrepareView.h"
 
@@ -72,6 +81,7 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
 
 FenzSynthAppDelegate::~FenzSynthAppDelegate() {
   if (prepareThread_.joinable()) prepareThread_.join();
+  FenzMidiHandler::setMappingSource(nullptr, nullptr, nullptr);
   KVZApplicationDelegate::setShared(nullptr);
   delete mainViewController_;
   delete window_.data();
@@ -108,7 +118,13 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
   env.resourceDir = options_.resourceDir;
   env.output = options_.output;
   env.makeOutput = options_.makeOutput;
+  env.setLoopWorkCycles = [](int n) { MidiHandler_LoopWork_Cycles.store(n, std::memory_order_relaxed); };
   mainViewController_->setPrepareEnvironment(std::move(env));
+  // The render thread applies the parked MIDI values from the first callback on.
+  mainViewController_->loopWorkState().applyParkedMidi = &MidiHandler::loopWork;
+  mainViewController_->setMidiHooks(&FenzMidiHandler::initializeMappings,
+                                    [](int note, int instrument) { return MidiHandler::isKeyOn(note, instrument); });
+  mainViewController_->aboutViewController()->setDebugMappings(&MidiHandler::debugMappings);
   mainViewController_->view();
   if (options_.makeKeyboards) {
     auto [perf, trans] = options_.makeKeyboards(*mainViewController_);
@@ -158,6 +174,12 @@ void FenzSynthAppDelegate::updatePrepare() {
   MainViewController& main = *mainViewController_;
   KVZAddSubview(window_, main.view());
   main.view()->move(0, 0);
+  // The controller mappings follow every program selection from here on.
+  if (main.rack() && main.audioManager()) {
+    midiHost_ = std::make_unique<fenz::RackMidiHost>(*main.rack(), *main.audioManager());
+    FenzMidiHandler::setMappingSource(
+        midiHost_.get(), [this] { return mainViewController_->currentInstrument(); }, options_.settings);
+  }
 
   // The stored program's selection sets the release limit, an arpeggiator program's keyboards and
   // the sounds screen's mark; a launch URL then works on that sound.
@@ -175,13 +197,34 @@ void FenzSynthAppDelegate::updatePrepare() {
   }
   if (loadView_) loadView_->startMonitoring();
 
-  if (options_.startMidi) options_.startMidi(*this);
-  if (AudioRack* rack = main.rack()) rack->initMidi();
+  startMidi();
 
   diagnosticsTimer_.start();
   wheelsTimer_.start();
   logStartupTimes();
   emit mainScreenShown();
+}
+
+void FenzSynthAppDelegate::startMidi() {
+  MainViewController& main = *mainViewController_;
+  if (!midiHost_) return;
+  FenzMidiHandler::initializeMappings();
+  CoreMidiHandler::sharedHandlerWithDelegate(this, *midiHost_,
+                                             fenz::openMidiService(options_.midiService, CoreMidiHandler::kClientName));
+  Line6MidiHandler::sharedHandlerWithDelegate(this, *midiHost_);
+  AkaiMidiHandler::sharedHandlerWithDelegate(this, *midiHost_);
+  main.rack()->initMidi();
+  const int channel = fenz::midiChannel(*options_.settings);
+  for (MidiHandler* h : MidiHandler::getAllHandler()) {
+    h->setActiveChannel(static_cast<int8_t>(channel));
+    h->setIsOnmi(channel == 0);
+  }
+}
+
+void FenzSynthAppDelegate::destroyMidiHandlers() {
+  AkaiMidiHandler::destroyShared();
+  Line6MidiHandler::destroyShared();
+  CoreMidiHandler::destroyShared();
 }
 
 void FenzSynthAppDelegate::logStartupTimes() {
@@ -391,7 +434,12 @@ void FenzSynthAppDelegate::selectProgramForTimbre(int number) {
   mainViewController_->selectProgram(c->program, c->instrument);
 }
 
-bool FenzSynthAppDelegate::wantsController(int controller, int value, bool fromAkai, int instrument) {
+bool FenzSynthAppDelegate::wantsController(int controller, int value, MidiHandler* handler, int instrument) {
+  return wantsAccessoryController(controller, value, handler && typeid(*handler) == typeid(AkaiMidiHandler),
+                                  instrument);
+}
+
+bool FenzSynthAppDelegate::wantsAccessoryController(int controller, int value, bool fromAkai, int instrument) {
   if (!fromAkai || instrument != mainViewController_->currentInstrument()) return false;
   const std::optional<fenz::AccessoryAction> action = fenz::accessoryActionFor(controller, fenz::ui::deviceFamily());
   if (!action) return false;
@@ -442,16 +490,24 @@ void FenzSynthAppDelegate::runAccessoryAction(int a) {
   }
 }
 
-bool FenzSynthAppDelegate::doesUseVelocityForHandler(int instrument) const {
+bool FenzSynthAppDelegate::doesUseVelocityForHandler(MidiHandler*, int instrument) {
   if (instrument != mainViewController_->currentInstrument()) return true;
   return mainViewController_->playingKeyboardUsesVelocity();
 }
 
-int FenzSynthAppDelegate::getPerformerIdxForHandler(int instrument) const {
+int FenzSynthAppDelegate::getPerformerIdxForHandler(MidiHandler*, int instrument) {
   return mainViewController_->getPerformerIdxForTimbre(instrument);
 }
 
-bool FenzSynthAppDelegate::mayConnectDestination(bool fromLine6) const {
+bool FenzSynthAppDelegate::mayConnectSource(const fenz::MidiEndpoint*, int, MidiHandler*) {
+  return true;
+}
+
+bool FenzSynthAppDelegate::mayConnectDestination(const fenz::MidiEndpoint*, int, MidiHandler* handler) {
+  return mayConnectDestinationFor(handler && typeid(*handler) == typeid(Line6MidiHandler));
+}
+
+bool FenzSynthAppDelegate::mayConnectDestinationFor(bool fromLine6) const {
   return !fromLine6 || mainViewController_->cpuSpeed() >= fenz::kFastDeviceMHz;
 }
 

@@ -33,6 +33,8 @@
 #include "app/delegate/Rotation.h"
 #include "app/delegate/SharingService.h"
 #include "app/device/Preparation.h"
+#include "midi/core/MidiDelegate.h"
+#include "midi/core/MidiHost.h"
 #include "ui/kvz/KVZApplicationDelegate.h"
 
 class LoadView;
@@ -44,7 +46,10 @@ class MainKeyboard;
 class Settings;
 }  // namespace fenz
 
-class FenzSynthAppDelegate : public QObject, public KVZApplicationDelegate, public fenz::SharingLoginDelegate {
+class FenzSynthAppDelegate : public QObject,
+                             public KVZApplicationDelegate,
+                             public MidiDelegate,
+                             public fenz::SharingLoginDelegate {
   Q_OBJECT
 
  public:
@@ -57,8 +62,8 @@ class FenzSynthAppDelegate : public QObject, public KVZApplicationDelegate, publ
     fenz::DeviceReaders readers = fenz::systemDeviceReaders();
     // The two keyboard views of the main screen (their widgets), made once the main screen exists.
     std::function<std::pair<fenz::MainKeyboard*, fenz::MainKeyboard*>(MainViewController&)> makeKeyboards;
-    // Starts the MIDI handlers with this delegate (after preparation); none: no MIDI.
-    std::function<void(FenzSynthAppDelegate&)> startMidi;
+    // The MIDI service: "alsa", "jack", "none", or empty for the first that opens.
+    std::string midiService;
     // Where the user is told of problems; null: message boxes over the window.
     fenz::Alerts* alerts = nullptr;
     // When the process started, for the start-up times in the log.
@@ -95,18 +100,23 @@ class FenzSynthAppDelegate : public QObject, public KVZApplicationDelegate, publ
   // ---- logging: a line to the program log and the on-screen log
   void guiLog(const QString& text);
 
-  // ---- MIDI (the answers every handler asks for)
-  void keyOn(int64_t time, uint16_t key, float velocity, int performer);
-  void keyOff(int64_t time, uint16_t key, int performer);
-  void didProgramChange(int program, int instrument);
+  // ---- MIDI (MidiDelegate: the answers every handler asks for)
+  void keyOn(int64_t time, uint16_t key, float velocity, int performer) override;
+  void keyOff(int64_t time, uint16_t key, int performer) override;
+  void didProgramChange(int program, int instrument) override;
+  bool wantsController(int controller, int value, MidiHandler* handler, int instrument) override;
+  bool doesUseVelocityForHandler(MidiHandler* handler, int instrument) override;
+  int getPerformerIdxForHandler(MidiHandler* handler, int instrument) override;
+  bool mayConnectSource(const fenz::MidiEndpoint* endpoint, int port, MidiHandler* handler) override;
+  bool mayConnectDestination(const fenz::MidiEndpoint* endpoint, int port, MidiHandler* handler) override;
+  // The same, by what the handler is: fromAkai, exactly the Akai accessory's handler; fromLine6,
+  // exactly the Line 6 interface's, which slow machines do not feed.
+  bool wantsAccessoryController(int controller, int value, bool fromAkai, int instrument);
+  bool mayConnectDestinationFor(bool fromLine6) const;
+  // The posted program change, on the main thread.
   void selectProgramForTimbre(int number);
-  // fromAkai: the handler is exactly the Akai accessory's.
-  bool wantsController(int controller, int value, bool fromAkai, int instrument);
-  bool doesUseVelocityForHandler(int instrument) const;
-  int getPerformerIdxForHandler(int instrument) const;
-  bool mayConnectSource() const { return true; }
-  // fromLine6: the handler is exactly the Line 6 interface's, which slow machines do not feed.
-  bool mayConnectDestination(bool fromLine6) const;
+  // The handlers made at start-up (the system client, Line 6, Akai), ended at the end.
+  static void destroyMidiHandlers();
 
   // ---- the sound-sharing service
   fenz::SharingServiceClient* sharingServiceClient();
@@ -138,6 +148,7 @@ class FenzSynthAppDelegate : public QObject, public KVZApplicationDelegate, publ
   void saveState();
   void pollSave(std::function<void()> done);
   void logStartupTimes();
+  void startMidi();
 
   Options options_;
   std::unique_ptr<fenz::Alerts> ownAlerts_;
@@ -156,6 +167,7 @@ class FenzSynthAppDelegate : public QObject, public KVZApplicationDelegate, publ
   QUrl openUrl_;
   fenz::Rotation rotation_;
   std::unique_ptr<fenz::SharingServiceClient> sharingClient_;
+  std::unique_ptr<MidiHost> midiHost_;
   QUrl authURL_;
   std::chrono::steady_clock::time_point windowShownAt_;
 };

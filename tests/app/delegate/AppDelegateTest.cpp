@@ -180,22 +180,22 @@ TEST_P(AppDelegate, TheAkaiControls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.controller);
     app.takeCalls();
-    EXPECT_EQ(delegate().wantsController(c.controller, c.value, true, 0), c.consumed);
+    EXPECT_EQ(delegate().wantsAccessoryController(c.controller, c.value, true, 0), c.consumed);
     const CallLog calls = app.takeCalls();
     for (const std::string& want : tablet() ? c.tablet : c.phone) EXPECT_TRUE(has(calls, want)) << want;
     if (c.value == 0 || !c.consumed) {
       EXPECT_TRUE(calls.empty());
     }
   }
-  EXPECT_FALSE(delegate().wantsController(84, 1, false, 0)) << "only the Akai accessory's";
-  EXPECT_FALSE(delegate().wantsController(84, 1, true, 1)) << "only the current instrument's";
+  EXPECT_FALSE(delegate().wantsAccessoryController(84, 1, false, 0)) << "only the Akai accessory's";
+  EXPECT_FALSE(delegate().wantsAccessoryController(84, 1, true, 1)) << "only the current instrument's";
 
   main().setCurrentPrgIdx(0);
-  delegate().wantsController(85, 1, true, 0);
+  delegate().wantsAccessoryController(85, 1, true, 0);
   EXPECT_EQ(main().currentPrgIdx(), 223);
-  delegate().wantsController(84, 1, true, 0);
+  delegate().wantsAccessoryController(84, 1, true, 0);
   EXPECT_EQ(main().currentPrgIdx(), 0);
-  delegate().wantsController(84, 0, true, 0);
+  delegate().wantsAccessoryController(84, 0, true, 0);
   EXPECT_EQ(main().currentPrgIdx(), 0);
 }
 
@@ -214,11 +214,11 @@ TEST_P(AppDelegate, AProgramChangeFromTheMidiThreadSelectsOnTheMainThread) {
 }
 
 TEST_P(AppDelegate, TheMidiAnswers) {
-  EXPECT_TRUE(delegate().mayConnectSource());
-  EXPECT_TRUE(delegate().mayConnectDestination(true)) << "a fast machine feeds the Line 6 interface";
-  EXPECT_EQ(delegate().getPerformerIdxForHandler(0), 0);
-  EXPECT_TRUE(delegate().doesUseVelocityForHandler(1)) << "not the current instrument";
-  EXPECT_EQ(delegate().doesUseVelocityForHandler(0), main().keysView()->useVelocity());
+  EXPECT_TRUE(delegate().mayConnectSource(nullptr, 0, nullptr));
+  EXPECT_TRUE(delegate().mayConnectDestinationFor(true)) << "a fast machine feeds the Line 6 interface";
+  EXPECT_EQ(delegate().getPerformerIdxForHandler(nullptr, 0), 0);
+  EXPECT_TRUE(delegate().doesUseVelocityForHandler(nullptr, 1)) << "not the current instrument";
+  EXPECT_EQ(delegate().doesUseVelocityForHandler(nullptr, 0), main().keysView()->useVelocity());
 }
 
 TEST_P(AppDelegate, AMidiNoteForThePlayingKeyboardIsShownOnIt) {

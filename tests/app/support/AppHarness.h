@@ -133,6 +133,7 @@ class AppHarness {
       return out;
     };
     options.alerts = &alerts;
+    options.midiService = "none";
     options.makeKeyboards = [this](MainViewController& main) {
       QWidget* v = main.view();
       const bool phone = ui::isPhone();
@@ -149,6 +150,7 @@ class AppHarness {
 
   ~AppHarness() {
     if (AudioManager* m = AudioManager::sharedManager()) m->stopAudio();
+    FenzSynthAppDelegate::destroyMidiHandlers();
     trans.reset();
     perf.reset();
     delegate.reset();
