@@ -84,6 +84,8 @@ FenzSynthAppDelegate::~FenzSynthAppDelegate() {
   FenzMidiHandler::setMappingSource(nullptr, nullptr, nullptr);
   KVZApplicationDelegate::setShared(nullptr);
   delete mainViewController_;
+  delete loadView_.data();  // off the window since start-up ended
+  delete prepareView_.data();
   delete window_.data();
 }
 
