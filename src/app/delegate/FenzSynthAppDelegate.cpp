@@ -269,6 +269,8 @@ void FenzSynthAppDelegate::pollSave(std::function<void()> done) {
     return;
   }
   saveState();
+  // The window may close now: quitting closes it, and must not be turned down by it.
+  canClose_ = true;
   if (done) done();
 }
 
@@ -298,6 +300,7 @@ void FenzSynthAppDelegate::receivedRotate(int deviceOrientation) {
 bool FenzSynthAppDelegate::eventFilter(QObject* watched, QEvent* event) {
   if (watched == window_.data()) {
     if (event->type() == QEvent::Close) {
+      if (canClose_) return QObject::eventFilter(watched, event);
       event->ignore();
       applicationWillTerminate([] { QCoreApplication::quit(); });
       return true;

@@ -161,6 +161,7 @@ class FenzSynthAppDelegate : public QObject,
   std::atomic<bool> prepared_{false};
   bool running_ = false;
   bool quitting_ = false;
+  bool canClose_ = false;
   QTimer prepareTimer_;
   QTimer diagnosticsTimer_;
   QTimer wheelsTimer_;
