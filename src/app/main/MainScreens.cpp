@@ -8,6 +8,7 @@
 #include "ui/DeviceFamily.h"
 #include "ui/kvz/KVZButton.h"
 #include "ui/kvz/KVZViewTree.h"
+#include "ui/lcd/DigiColor.h"
 #include "ui/views/AboutViewController.h"
 #include "ui/views/MainView.h"
 
@@ -36,6 +37,15 @@ void MainViewController::setLit(QAbstractButton* button, bool lit) {
   if (!button) return;
   KVZSetImage(button, lit ? buttonImageOn_ : buttonImageOff_);
   button->setProperty("lit", lit);
+  // Dark titles on the lit face, pale ones on the dark face, dimmed while the screen is absent.
+  QPalette p = button->palette();
+  const QColor title = lit ? DigiColor::foregroundColor() : DigiColor::backgroundColor();
+  p.setColor(QPalette::Active, QPalette::ButtonText, title);
+  p.setColor(QPalette::Inactive, QPalette::ButtonText, title);
+  QColor dim = DigiColor::backgroundColor();
+  dim.setAlphaF(0.35f);
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, dim);
+  button->setPalette(p);
 }
 
 void MainViewController::unlightPanelButtons(bool andSave) {

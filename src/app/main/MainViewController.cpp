@@ -15,6 +15,7 @@
 #include "ui/DeviceFamily.h"
 #include "ui/keyboard/KeyboardRackAdapter.h"
 #include "ui/kvz/KVZViewTree.h"
+#include "ui/paint/Fonts.h"
 #include "ui/views/AboutViewController.h"
 #include "ui/views/MainView.h"
 #include "ui_MainView-iPad.h"
@@ -98,7 +99,7 @@ void MainViewController::viewDidLoad() {
     buttons_[static_cast<size_t>(k)] = v->findChild<QAbstractButton*>(QStringLiteral("button%1").arg(k + 1));
     if (auto* b = buttons_[static_cast<size_t>(k)].data()) {
       b->setFocusPolicy(Qt::NoFocus);
-      b->setCursor(Qt::PointingHandCursor);
+      b->setFont(fenz::ui::interfaceFont(fenz::ui::isTablet() ? 15 : 13, true));
     }
   }
   // The tablet's areas mark where its fixed screens stand; they show nothing themselves.

@@ -1,0 +1,124 @@
+// fenzsynth in a real window on an X server (run under xvfb-run): the program itself starts,
+// takes a second start's file and quits on SIGTERM leaving its settings; and the application,
+// started in this process as fenzsynth starts it, is photographed at start-up and on its main
+// screen in both families.
+#define QTEST_QPA_MOUSE_HANDLING
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+#include <fstream>
+
+#include "app/support/AppHarness.h"
+#include "common/PatchCodec.h"
+#include "ui/views/PrepareView.h"
+
+namespace {
+
+using namespace fenz;
+using fenz::test::AppHarness;
+using ui::DeviceFamily;
+
+QString screenshotPath(const QString& name) {
+  QDir().mkpath(FENZ_SCREENSHOT_DIR);
+  return QString(FENZ_SCREENSHOT_DIR) + "/" + name + ".png";
+}
+
+const char* familyName(DeviceFamily f) {
+  return f == DeviceFamily::kPhone ? "phone" : "tablet";
+}
+
+TEST(AppWindow, StartUpAndTheMainScreenOfEachFamily) {
+  for (DeviceFamily family : {DeviceFamily::kTablet, DeviceFamily::kPhone}) {
+    SCOPED_TRACE(familyName(family));
+    AppHarness app(family);
+    app.delegate = std::make_unique<FenzSynthAppDelegate>(app.options);
+    QObject::connect(app.delegate.get(), &FenzSynthAppDelegate::mainScreenShown, [&] { app.shown = true; });
+    app.delegate->didFinishLaunching(QUrl());
+    QWidget* window = app.delegate->window();
+    const auto size = ui::familyWindowSize(family);
+    EXPECT_EQ(window->size(), QSize(size.width, size.height));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The start-up picture with its progress bar, before the timer sees preparation finished.
+    app.delegate->prepareView()->setProgress(0.5f);
+    EXPECT_TRUE(window->grab().save(screenshotPath(QString("app-startup-%1").arg(familyName(family)))));
+
+    ASSERT_TRUE(test::runEventLoopUntil([&] { return app.shown; }));
+    EXPECT_EQ(app.delegate->prepareView(), nullptr) << "the start-up picture is gone";
+    QTest::qWait(50);
+    EXPECT_TRUE(window->grab().save(screenshotPath(QString("app-main-%1").arg(familyName(family)))));
+  }
+}
+
+// The real program: its own process, window and log.
+class Program {
+ public:
+  explicit Program(const test::TempDir& dir) {
+    env_ = QProcessEnvironment::systemEnvironment();
+    env_.insert("FENZ_DATA_DIR", QString::fromStdString(dir.file("data")));
+    env_.insert("FENZ_MEDIA_DIR", QString::fromStdString(dir.file("media")));
+    env_.insert("FENZ_CONFIG_DIR", QString::fromStdString(dir.file("config")));
+    env_.insert("FENZ_AUDIO_API", "null");
+    env_.insert("QT_QPA_PLATFORM", "xcb");
+    logPath_ = QString::fromStdString(dir.file("data/KelvanePrivate/log.txt"));
+    iniPath_ = QString::fromStdString(dir.file("config/FenzSynth.ini"));
+  }
+  void start(QProcess& p, const QStringList& args) {
+    p.setProcessEnvironment(env_);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(FENZ_PROGRAM, args);
+  }
+  QString log() const {
+    QFile f(logPath_);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+  }
+  bool waitForLog(const QString& text, int ms = 20000) const {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+      if (log().contains(text)) return true;
+      QTest::qWait(50);
+    }
+    return false;
+  }
+  const QString& iniPath() const { return iniPath_; }
+
+ private:
+  QProcessEnvironment env_;
+  QString logPath_, iniPath_;
+};
+
+TEST(AppWindow, TheProgramStartsTakesASecondStartsFileAndQuitsLeavingItsSettings) {
+  test::TempDir dir;
+  Program program(dir);
+  QProcess first;
+  program.start(first, {"--midi", "none"});
+  ASSERT_TRUE(first.waitForStarted(10000));
+  ASSERT_TRUE(program.waitForLog("Start-up:")) << first.readAll().toStdString();
+  EXPECT_TRUE(program.log().contains("MainViewController::prepare END"));
+
+  // A sound file opened from a second start goes to the first.
+  const std::string patch = dir.file("some.fenz");
+  std::ofstream(patch) << *compressStrToBase64("not a program but encoded");
+  QProcess second;
+  program.start(second, {QString::fromStdString(patch)});
+  ASSERT_TRUE(second.waitForFinished(15000));
+  EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+  EXPECT_TRUE(program.waitForLog(QString::fromStdString("openURL file://" + patch)));
+
+  // SIGTERM quits as closing the window does: the settings are written, and the program ends.
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(15000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_TRUE(program.log().contains("FenzSynth ends"));
+  QFile ini(program.iniPath());
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << "the settings file is written at the end";
+  EXPECT_TRUE(ini.readAll().contains("Initial%20Timbre%20Programs"));
+}
+
+}  // namespace
