@@ -66,8 +66,8 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
   connect(&prepareTimer_, &QTimer::timeout, this, &FenzSynthAppDelegate::updatePrepare);
   diagnosticsTimer_.setInterval(fenz::kDiagnosticsIntervalMs);
   connect(&diagnosticsTimer_, &QTimer::timeout, this, [this] {
-    if (AudioManager* m = mainViewController_ ? mainViewController_->audioManager() : nullptr)
-      fenz::logEngineDiagnostics(*m->getEngine(), *mainViewController_->rack());
+    if (AudioRack* rack = mainViewController_ ? mainViewController_->rack() : nullptr)
+      fenz::logEngineDiagnostics(*rack);
   });
   wheelsTimer_.setInterval(kWheelsTimerMs);
   connect(&wheelsTimer_, &QTimer::timeout, this, [this] {

@@ -24,8 +24,8 @@ class JackListener {
   }
   std::string open(const std::string& server) {
     jack_status_t status;
-    client_ = jack_client_open("fenz-listen", jack_options_t(JackNoStartServer | JackServerName), &status,
-                               server.c_str());
+    client_ =
+        jack_client_open("fenz-listen", jack_options_t(JackNoStartServer | JackServerName), &status, server.c_str());
     if (!client_) return "cannot open the listening client";
     for (int i = 0; i < 2; ++i) {
       ports_[i] = jack_port_register(client_, i ? "in_r" : "in_l", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);

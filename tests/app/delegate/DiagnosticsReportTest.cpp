@@ -16,16 +16,11 @@ TEST(DiagnosticsReport, WhatTheRenderThreadCountedReachesTheLog) {
   AudioEngine& engine = *manager.getEngine();
   engine.diagnostics().voiceOverflows += 3;
   engine.diagnostics().eventPoolDrops += 1;
-  EXPECT_GT(fenz::logEngineDiagnostics(engine, rack), 0);
-  EXPECT_EQ(fenz::logEngineDiagnostics(engine, rack), 0) << "each condition is reported once";
+  EXPECT_EQ(fenz::logEngineDiagnostics(rack), 2);
+  EXPECT_EQ(fenz::logEngineDiagnostics(rack), 0) << "each condition is reported once";
   FenzLogFlush();
-  int overflows = 0, pool = 0;
-  for (const std::string& m : log.messages()) {
-    if (m.rfind("Voice overflow!", 0) == 0) ++overflows;
-    if (m.rfind("Event Pool empty", 0) == 0) ++pool;
-  }
-  EXPECT_GE(overflows, 1);
-  EXPECT_EQ(pool, 1);
+  EXPECT_TRUE(log.contains("Voice overflow! (3 times)"));
+  EXPECT_TRUE(log.contains("Event Pool empty"));
   AudioRack::destroy();
   AudioManager::destroy();
 }
