@@ -31,6 +31,13 @@ const std::vector<ImageSpec>& imageTable() {
       {"Default-Landscape~phone", familySize(DeviceFamily::kPhone),
        [](QPainter& p, QSizeF s) { drawStartup(p, s, fenz::ui::prepareBarFrame(DeviceFamily::kPhone)); }},
       {"credits", {440, 240}, drawCredits},
+      // The keyboard and its lit keys, stretched over the keyboard's widths (tablet 2000 to 3700 points,
+      // phone 1150 to 1900) and its key band: 31 white keys of a whole, even number of points, so that
+      // every strip of the lit keys, black ones at half a key's offset included, starts on a pixel.
+      {"Keys", {31 * 78, 300}, drawKeys},
+      {"Keys~phone", {31 * 44, 136}, drawKeys},
+      {"Keys2", {31 * 78, 300}, drawKeysDown},
+      {"Keys2~phone", {31 * 44, 136}, drawKeysDown},
   };
   return table;
 }
