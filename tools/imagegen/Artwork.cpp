@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <cmath>
 
+#include "ui/keyboard/KeyboardGeometry.h"
+#include "ui/keyboard/KeyboardHitTest.h"
 #include "ui/lcd/LcdPalette.h"
 #include "ui/paint/DropShadow.h"
 
@@ -52,6 +54,99 @@ void knobBody(QPainter& p, QPointF c, double r) {
   p.setPen(QPen(foreground(0.45), 1.0));
   p.setBrush(dish);
   p.drawEllipse(c, cap, cap);
+}
+
+// ---- the keyboard, in white-key widths across an octave (C = 0 .. B = 6) and the picture's height
+
+constexpr int kOctaveWhites = 7;
+constexpr int kWhiteOfSemitone[12] = {0, -1, 1, -1, 2, 3, -1, 4, -1, 5, -1, 6};
+
+// The dark band along the top of the keys, as a fraction of the height.
+constexpr double kFelt = 0.03;
+// How far a lit key's colour stays inside its key's outline, in points.
+constexpr double kLitInset = 2.0;
+
+struct Span {
+  double left;
+  double right;
+};
+
+// A black key's left and right edge in its octave: where the upper zones of the white keys either
+// side of it hand over to it.
+Span blackKeySpan(int semitone) {
+  const int white = kWhiteOfSemitone[semitone - 1];
+  return {white + fenz::ui::kUpperZoneThresholds[white].right,
+          white + 1 + fenz::ui::kUpperZoneThresholds[white + 1].left};
+}
+
+// The part of a white key's top that the black keys leave it, in its octave.
+Span whiteKeyTop(int white) {
+  const fenz::ui::UpperZoneThresholds& t = fenz::ui::kUpperZoneThresholds[white];
+  return {white + (t.left == fenz::ui::kNoThreshold ? 0.0 : t.left),
+          white + (t.right == fenz::ui::kNoThreshold ? 1.0 : t.right)};
+}
+
+// The visible face of a white key (narrow between the black keys, full width below them), grown
+// by `grow` points on every side (negative: shrunk). s is the white key's width, x0 its octave's.
+QPolygonF whiteKeyFace(int white, double x0, double s, double top, double zone, double bottom, double grow) {
+  const Span up = whiteKeyTop(white);
+  const double l = x0 + up.left * s - grow, r = x0 + up.right * s + grow;
+  const double L = x0 + white * s - grow, R = x0 + (white + 1) * s + grow;
+  const double z = zone - grow;
+  return QPolygonF({QPointF(l, top - grow), QPointF(r, top - grow), QPointF(r, z), QPointF(R, z),
+                    QPointF(R, bottom + grow), QPointF(L, bottom + grow), QPointF(L, z), QPointF(l, z)});
+}
+
+QPainterPath blackKeyFace(const QRectF& r, double radius) {
+  QPainterPath path;
+  path.moveTo(r.topLeft());
+  path.lineTo(r.topRight());
+  path.lineTo(r.right(), r.bottom() - radius);
+  path.quadTo(r.bottomRight(), QPointF(r.right() - radius, r.bottom()));
+  path.lineTo(r.left() + radius, r.bottom());
+  path.quadTo(r.bottomLeft(), QPointF(r.left(), r.bottom() - radius));
+  path.closeSubpath();
+  return path;
+}
+
+// A black key over [span] of the octave at x0, lit or not.
+void drawBlackKey(QPainter& p, Span span, double x0, double s, double top, double zone, bool lit) {
+  const QRectF key(x0 + span.left * s, top, (span.right - span.left) * s, zone - top);
+  const double radius = s * 0.07;
+  const double lip = (zone - top) * 0.09;  // the key's front, lit from above
+  if (!lit) {
+    QLinearGradient body(key.topLeft(), key.bottomLeft());
+    body.setColorAt(0.0, mix(foreground(), Qt::black, 0.45));
+    body.setColorAt(1.0, mix(foreground(), Qt::black, 0.15));
+    p.setPen(QPen(mix(foreground(), Qt::black, 0.6), 1.0));
+    p.setBrush(body);
+    p.drawPath(blackKeyFace(key, radius));
+    const QRectF front(key.left() + s * 0.06, key.bottom() - lip, key.width() - s * 0.12, lip - 1.5);
+    QLinearGradient shine(front.topLeft(), front.bottomLeft());
+    shine.setColorAt(0.0, mix(foreground(), background(), 0.15));
+    shine.setColorAt(1.0, mix(foreground(), background(), 0.45));
+    p.setPen(Qt::NoPen);
+    p.setBrush(shine);
+    p.drawRoundedRect(front, radius * 0.6, radius * 0.6);
+    return;
+  }
+  const QRectF face = key.adjusted(kLitInset, kLitInset, -kLitInset, -kLitInset);
+  QLinearGradient glow(face.topLeft(), face.bottomLeft());
+  glow.setColorAt(0.0, QColor(84, 92, 218));
+  glow.setColorAt(1.0, QColor(122, 130, 248));
+  p.setPen(Qt::NoPen);
+  p.setBrush(glow);
+  p.drawPath(blackKeyFace(face, radius * 0.8));
+}
+
+// A white key's face lit, kLitInset inside its outline.
+void drawLitWhiteKey(QPainter& p, int white, double x0, double s, double top, double zone, double bottom) {
+  QLinearGradient glow(0, top, 0, bottom);
+  glow.setColorAt(0.0, QColor(164, 172, 252));
+  glow.setColorAt(1.0, QColor(126, 134, 240));
+  p.setPen(Qt::NoPen);
+  p.setBrush(glow);
+  p.drawPolygon(whiteKeyFace(white, x0, s, top, zone, bottom, -kLitInset));
 }
 
 }  // namespace
@@ -204,6 +299,66 @@ void drawCredits(QPainter& p, QSizeF size) {
     p.setPen(foreground());
     p.setFont(font(14, true));
     centredText(p, QString::fromLatin1(captions[k]), face.center().x(), face.center().y() + 4);
+  }
+}
+
+}  // namespace imagegen
+
+namespace imagegen {
+
+void drawKeys(QPainter& p, QSizeF size) {
+  const double s = size.width() / fenz::ui::kKeyboardWhiteKeys;
+  const double h = size.height();
+  const double top = h * kFelt;
+  const double zone = h * fenz::ui::kLowerZone;
+  // The white keys: pale, a little brighter towards the front, with a darker lip at the front edge.
+  QLinearGradient ivory(0, top, 0, h);
+  ivory.setColorAt(0.0, mix(background(), Qt::white, 0.45));
+  ivory.setColorAt(0.9, mix(background(), Qt::white, 0.75));
+  ivory.setColorAt(0.95, mix(background(), Qt::white, 0.6));
+  ivory.setColorAt(1.0, mix(background(), foreground(), 0.25));
+  p.fillRect(QRectF(0, 0, size.width(), h), ivory);
+  // The joins between white keys, the picture's ends included: the view's ends are not the
+  // keyboard's (it re-centres by octaves), so they must look like any other join. A dark edge
+  // along the front.
+  p.setPen(QPen(foreground(0.9), 1.5));
+  for (int n = 0; n <= fenz::ui::kKeyboardWhiteKeys; ++n) p.drawLine(QPointF(n * s, top), QPointF(n * s, h));
+  p.setPen(QPen(foreground(), 2.0));
+  p.drawLine(QPointF(0, h - 1), QPointF(size.width(), h - 1));
+  for (int octave = 0; octave * kOctaveWhites < fenz::ui::kKeyboardWhiteKeys; ++octave) {
+    const double x0 = octave * kOctaveWhites * s;
+    for (int semitone : {1, 3, 6, 8, 10}) {
+      const Span span = blackKeySpan(semitone);
+      if (x0 + span.right * s > size.width()) continue;  // the view ends on an E
+      drawBlackKey(p, span, x0, s, top, zone, false);
+    }
+  }
+  // The felt the keys disappear under.
+  QLinearGradient felt(0, 0, 0, top);
+  felt.setColorAt(0.0, mix(foreground(), Qt::black, 0.35));
+  felt.setColorAt(1.0, foreground());
+  p.fillRect(QRectF(0, 0, size.width(), top), felt);
+}
+
+void drawKeysDown(QPainter& p, QSizeF size) {
+  const double s = size.width() / fenz::ui::kKeyboardWhiteKeys;
+  const double h = size.height();
+  const double top = h * kFelt;
+  const double zone = h * fenz::ui::kLowerZone;
+  // Each semitone's strip shows what lies one white key wide from the key's highlight frame on: the
+  // strip at keysDownStripX(semitone) is drawn as the lit key at its place in an octave shifted so
+  // that its highlight frame starts there.
+  for (int semitone = 0; semitone < 12; ++semitone) {
+    const double strip = fenz::ui::keysDownStripX(semitone, static_cast<float>(s));
+    const fenz::ui::ModelRect frame = fenz::ui::keyHighlightFrame(12 + semitone, 0, static_cast<float>(s), 1.0f, 1.0f);
+    const double x0 = strip - frame.x;
+    p.save();
+    p.setClipRect(QRectF(strip, 0, s, h));
+    if (fenz::ui::isBlackSemitone(semitone))
+      drawBlackKey(p, blackKeySpan(semitone), x0, s, top, zone, true);
+    else
+      drawLitWhiteKey(p, kWhiteOfSemitone[semitone], x0, s, top, zone, h);
+    p.restore();
   }
 }
 

@@ -29,5 +29,10 @@ void drawSwitch(QPainter& p, QSizeF size, bool on);
 // The start-up picture; bar is where the progress bar's white outline will be drawn.
 void drawStartup(QPainter& p, QSizeF size, QRectF bar);
 void drawCredits(QPainter& p, QSizeF size);
+// The on-screen keyboard's picture: 31 white keys with their black keys, the black keys where the
+// keyboard's hit test puts them.
+void drawKeys(QPainter& p, QSizeF size);
+// The lit keys, one strip of a white key's width per semitone, where the keyboard cuts them out.
+void drawKeysDown(QPainter& p, QSizeF size);
 
 }  // namespace imagegen

@@ -46,6 +46,13 @@ const std::vector<ImageSpec>& imageTable() {
       {"menu_button_on", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, true); }},
       {"menu_button_off", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, false); }},
       {"fenzsynth-icon", {256, 256}, drawIcon},
+      // The keyboard and its lit keys, stretched over the keyboard's widths (tablet 2000 to 3700 points,
+      // phone 1150 to 1900) and its key band: 31 white keys of a whole, even number of points, so that
+      // every strip of the lit keys, black ones at half a key's offset included, starts on a pixel.
+      {"Keys", {31 * 78, 300}, drawKeys},
+      {"Keys~phone", {31 * 44, 136}, drawKeys},
+      {"Keys2", {31 * 78, 300}, drawKeysDown},
+      {"Keys2~phone", {31 * 44, 136}, drawKeysDown},
   };
   return table;
 }

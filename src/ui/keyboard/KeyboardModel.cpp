@@ -314,7 +314,7 @@ void KeyboardModel::touchesBegan(std::span<const KeyboardTouch> touches) {
   const int64_t time = clock_.currentSampleTime();
   const ModelRect area = keyArea();
   for (const KeyboardTouch& t : touches) {
-    if (t.phase != TouchPhase::kBegan) continue;
+    if (t.phase != KeyTouchPhase::kBegan) continue;
     const ModelPoint p = t.location;
     // Above the key band (or outside the view): not tracked, nothing for the touch's whole life.
     if (!(p.y >= area.y && p.y <= area.bottom() && p.x >= 0.0f && p.x < area.right())) continue;
@@ -326,13 +326,13 @@ void KeyboardModel::touchesBegan(std::span<const KeyboardTouch> touches) {
 
 void KeyboardModel::touchesMoved(std::span<const KeyboardTouch> touches) {
   for (const KeyboardTouch& t : touches) {
-    if (t.phase != TouchPhase::kMoved) continue;
+    if (t.phase != KeyTouchPhase::kMoved) continue;
     const int slot = touchesDict_.slotFor(t.id);
     if (slot >= 0) movedIdx(slot, t.previous, t.location, t.id);
   }
 }
 
-void KeyboardModel::touchesFinish(std::span<const KeyboardTouch> touches, TouchPhase phase) {
+void KeyboardModel::touchesFinish(std::span<const KeyboardTouch> touches, KeyTouchPhase phase) {
   for (const KeyboardTouch& t : touches) {
     if (t.phase != phase) continue;
     const int slot = touchesDict_.slotFor(t.id);

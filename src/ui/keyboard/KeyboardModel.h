@@ -34,14 +34,15 @@ class Settings;
 
 namespace fenz::ui {
 
-enum class TouchPhase { kBegan, kMoved, kStationary, kEnded, kCancelled };
+// A touch's phase as the model sees it (the widget converts the touch model's phases).
+enum class KeyTouchPhase { kBegan, kMoved, kStationary, kEnded, kCancelled };
 
 // One touch of a touch event, in view coordinates.
 struct KeyboardTouch {
   TouchId id = 0;
   ModelPoint location;
   ModelPoint previous;
-  TouchPhase phase = TouchPhase::kBegan;
+  KeyTouchPhase phase = KeyTouchPhase::kBegan;
 };
 
 // One key held: by a finger, by hold mode, or by a programmatic or MIDI press.
@@ -120,9 +121,9 @@ class KeyboardModel {
   // ---- touches (view coordinates)
   void touchesBegan(std::span<const KeyboardTouch> touches);
   void touchesMoved(std::span<const KeyboardTouch> touches);
-  void touchesEnded(std::span<const KeyboardTouch> touches) { touchesFinish(touches, TouchPhase::kEnded); }
-  void touchesCancelled(std::span<const KeyboardTouch> touches) { touchesFinish(touches, TouchPhase::kCancelled); }
-  void touchesFinish(std::span<const KeyboardTouch> touches, TouchPhase phase);
+  void touchesEnded(std::span<const KeyboardTouch> touches) { touchesFinish(touches, KeyTouchPhase::kEnded); }
+  void touchesCancelled(std::span<const KeyboardTouch> touches) { touchesFinish(touches, KeyTouchPhase::kCancelled); }
+  void touchesFinish(std::span<const KeyboardTouch> touches, KeyTouchPhase phase);
   void movedIdx(int slot, ModelPoint from, ModelPoint to, TouchId touch);
 
   // ---- scrolling and size

@@ -27,3 +27,6 @@ class ListItem {
 };
 
 }  // namespace fenz::ui
+
+// The row model under its own name, for the lists of the screens (media, patch files, tracks).
+using ListItem = fenz::ui::ListItem;

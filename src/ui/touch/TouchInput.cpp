@@ -86,16 +86,20 @@ bool TouchInput::handleMouse(QEvent* e, TouchResponder& responder) {
       if (mouse_.inUse) return true;  // a second press without a release: keep the first touch
       mouse_.inUse = true;
       mouse_.last = p;
+      mouse_.lastGlobal = me->globalPosition();
       mouse_.tapCount = e->type() == QEvent::MouseButtonDblClick ? 2 : 1;
       t.phase = TouchPhase::kBegan;
       t.previousLocation = p;
       break;
     case QEvent::MouseMove:
       if (!mouse_.inUse) return false;
-      if (p == mouse_.last) return true;
+      // Unmoved only when it is still on the same screen point: a view that scrolls under the
+      // pointer (the keyboard) keeps it at the same place in the view while it moves.
+      if (p == mouse_.last && me->globalPosition() == mouse_.lastGlobal) return true;
       t.phase = TouchPhase::kMoved;
       t.previousLocation = mouse_.last;
       mouse_.last = p;
+      mouse_.lastGlobal = me->globalPosition();
       break;
     default:  // release
       if (me->button() != Qt::LeftButton || !mouse_.inUse) return false;
@@ -149,6 +153,7 @@ bool TouchInput::handleTouch(QEvent* e, TouchResponder& responder) {
         f->id = nextFingerId_++;
         if (nextFingerId_ <= 0) nextFingerId_ = 1;
         f->last = p;
+        f->lastGlobal = point.globalPosition();
         f->tapCount = fingerTaps_.began(now, p);
         t.id = f->id;
         t.phase = TouchPhase::kBegan;
@@ -159,12 +164,13 @@ bool TouchInput::handleTouch(QEvent* e, TouchResponder& responder) {
       }
       case QEventPoint::Updated: {
         Active* f = findFinger(point.id());
-        if (!f || f->last == p) continue;
+        if (!f || (f->last == p && f->lastGlobal == point.globalPosition())) continue;
         t.id = f->id;
         t.phase = TouchPhase::kMoved;
         t.previousLocation = f->last;
         t.tapCount = f->tapCount;
         f->last = p;
+        f->lastGlobal = point.globalPosition();
         moved.touches.push_back(t);
         break;
       }

@@ -35,6 +35,7 @@ class TouchInput {
     int deviceId = 0;  // Qt's point id
     int id = 0;        // ours
     QPointF last;
+    QPointF lastGlobal;  // a view that moves under the pointer sees its moves only here
     int tapCount = 1;
   };
   bool handleMouse(QEvent* e, TouchResponder& responder);

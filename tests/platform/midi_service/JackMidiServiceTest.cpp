@@ -135,7 +135,12 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
   EXPECT_TRUE(sendUntilArrived({3, {0xE0, 0x00, 0x40}}));
 
   // Dropping the destination disconnects it.
+  // (The server applies a disconnection in its own time: wait for it, with a bound.)
   service->setDestinations({}, &errors);
+  const auto disconnectBy = std::chrono::steady_clock::now() + 5s;
+  while (other.isConnected(other.inputPortName(), service->outputPortName()) &&
+         std::chrono::steady_clock::now() < disconnectBy)
+    std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(other.isConnected(other.inputPortName(), service->outputPortName()));
   std::vector<std::string> refused;
   service->setDestinations({{"fenz-nobody:in", "nobody"}}, &refused);

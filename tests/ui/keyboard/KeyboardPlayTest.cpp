@@ -53,10 +53,10 @@ TEST_F(KeyboardPlay, ATouchPlaysItsKeyLightsItAndLiftingReleasesIt) {
 }
 
 TEST_F(KeyboardPlay, SeveralFingersHoldAChord) {
-  const KeyboardTouch began[] = {{1, white(7), white(7), TouchPhase::kBegan},
-                                 {2, white(9), white(9), TouchPhase::kBegan},
-                                 {3, white(11), white(11), TouchPhase::kBegan},
-                                 {4, white(2), white(2), TouchPhase::kStationary}};
+  const KeyboardTouch began[] = {{1, white(7), white(7), KeyTouchPhase::kBegan},
+                                 {2, white(9), white(9), KeyTouchPhase::kBegan},
+                                 {3, white(11), white(11), KeyTouchPhase::kBegan},
+                                 {4, white(2), white(2), KeyTouchPhase::kStationary}};
   model.touchesBegan(began);
   std::vector<RackCall> calls = rack.take();
   ASSERT_EQ(calls.size(), 3u);
@@ -67,11 +67,11 @@ TEST_F(KeyboardPlay, SeveralFingersHoldAChord) {
   EXPECT_EQ(model.getLowestKeyDownNumber(), 60);
 
   // Ended and cancelled touches release their keys; a touch that owns no slot does nothing.
-  const KeyboardTouch ended[] = {{2, white(9), white(9), TouchPhase::kEnded},
-                                 {3, white(11), white(11), TouchPhase::kMoved},
-                                 {9, white(1), white(1), TouchPhase::kEnded}};
+  const KeyboardTouch ended[] = {{2, white(9), white(9), KeyTouchPhase::kEnded},
+                                 {3, white(11), white(11), KeyTouchPhase::kMoved},
+                                 {9, white(1), white(1), KeyTouchPhase::kEnded}};
   model.touchesEnded(ended);
-  const KeyboardTouch cancelled[] = {{3, white(11), white(11), TouchPhase::kCancelled}};
+  const KeyboardTouch cancelled[] = {{3, white(11), white(11), KeyTouchPhase::kCancelled}};
   model.touchesCancelled(cancelled);
   calls = rack.take();
   ASSERT_EQ(calls.size(), 2u);

@@ -41,9 +41,9 @@ TEST(KeyboardThroughTheRack, ThreeFingersQueueThreeNotesForTheKeyboardsPerformer
   model.setUp({0.0f, 0.0f, 0.0f, 200.0f}, 1024.0f);
 
   const float w = model.dims().whiteKeyWidth;
-  const KeyboardTouch chord[] = {{1, {7.5f * w, 180.0f}, {}, TouchPhase::kBegan},
-                                 {2, {9.5f * w, 180.0f}, {}, TouchPhase::kBegan},
-                                 {3, {11.5f * w, 180.0f}, {}, TouchPhase::kBegan}};
+  const KeyboardTouch chord[] = {{1, {7.5f * w, 180.0f}, {}, KeyTouchPhase::kBegan},
+                                 {2, {9.5f * w, 180.0f}, {}, KeyTouchPhase::kBegan},
+                                 {3, {11.5f * w, 180.0f}, {}, KeyTouchPhase::kBegan}};
   model.touchesBegan(chord);
   const int keys[] = {60, 64, 67};
   AudioEventRef notes[3];
@@ -70,7 +70,7 @@ TEST(KeyboardThroughTheRack, ThreeFingersQueueThreeNotesForTheKeyboardsPerformer
   EXPECT_EQ(rig.engine.countActiveVoices(), 3);
 
   const KeyboardTouch up[] = {
-      {1, {}, {}, TouchPhase::kEnded}, {2, {}, {}, TouchPhase::kEnded}, {3, {}, {}, TouchPhase::kEnded}};
+      {1, {}, {}, KeyTouchPhase::kEnded}, {2, {}, {}, KeyTouchPhase::kEnded}, {3, {}, {}, KeyTouchPhase::kEnded}};
   model.touchesEnded(up);
   for (int k : keys) EXPECT_FALSE(rig.rack.isKeyOn(static_cast<uint16_t>(k), 0)) << k;
   EXPECT_EQ(rig.midi.take().size(), 3u);

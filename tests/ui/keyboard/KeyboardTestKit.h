@@ -123,15 +123,15 @@ struct KeyboardRig {
   int midiKeyAt(ModelPoint p) const { return model.calcKeyForPoint(p, nullptr) + KeyboardModel::kTransposition; }
 
   void touch(TouchId id, ModelPoint p) {
-    const KeyboardTouch t{id, p, p, TouchPhase::kBegan};
+    const KeyboardTouch t{id, p, p, KeyTouchPhase::kBegan};
     model.touchesBegan(std::span(&t, 1));
   }
   void move(TouchId id, ModelPoint from, ModelPoint to) {
-    const KeyboardTouch t{id, to, from, TouchPhase::kMoved};
+    const KeyboardTouch t{id, to, from, KeyTouchPhase::kMoved};
     model.touchesMoved(std::span(&t, 1));
   }
   void lift(TouchId id, ModelPoint p) {
-    const KeyboardTouch t{id, p, p, TouchPhase::kEnded};
+    const KeyboardTouch t{id, p, p, KeyTouchPhase::kEnded};
     model.touchesEnded(std::span(&t, 1));
   }
   // The lit highlights' frames, in paint order.

@@ -105,6 +105,24 @@ TEST(TouchInput, EachFingerKeepsItsOwnIdentityForItsLife) {
   EXPECT_FALSE(r.input().tracking());
 }
 
+TEST(TouchInput, AViewThatMovesUnderThePointerStillHearsItsMoves) {
+  // The keyboard scrolls by the pointer's movement, so the pointer stays at one place in the view
+  // while it moves on the screen.
+  QWidget holder;
+  holder.resize(400, 200);
+  auto* r = new Recorder;
+  r->setParent(&holder);
+  QTest::mousePress(r, Qt::LeftButton, {}, QPoint(10, 20));
+  r->move(r->pos() + QPoint(15, 0));
+  QTest::mouseMove(r, QPoint(10, 20));
+  QTest::mouseMove(r, QPoint(10, 20));  // nothing moved at all: not told
+  QTest::mouseRelease(r, Qt::LeftButton, {}, QPoint(10, 20));
+  ASSERT_EQ(r->seen.size(), 3u);
+  EXPECT_EQ(r->seen[1].phase, TouchPhase::kMoved);
+  EXPECT_EQ(r->seen[1].location, QPointF(10, 20));
+  EXPECT_EQ(r->seen[2].phase, TouchPhase::kEnded);
+}
+
 TEST(TouchInput, CancellingEndsEveryTouchInProgress) {
   Recorder r;
   QTest::mousePress(&r, Qt::LeftButton, {}, QPoint(10, 20));
