@@ -16,7 +16,6 @@
 #include "app/device/MainDefaults.h"
 #include "app/device/MainSettings.h"
 #include "app/main/GuiLog.h"
-#include "app/main/MainKeyboard.h"
 #include "app/main/MainViewController.h"
 #include "app/url/MediaImport.h"
 #include "app/url/PatchFile.h"
@@ -36,6 +35,7 @@
 #include "platform/midi_service/MidiServiceFactory.h"
 #include "platform/settings/Settings.h"
 #include "ui/DeviceFamily.h"
+#include "ui/keyboard/KeyboardView.h"
 #include "ui/kvz/KVZOpenURL.h"
 #include "ui/kvz/KVZViewTree.h"
 #include "ui/views/AboutViewController.h"
@@ -128,10 +128,6 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
                                     [](int note, int instrument) { return MidiHandler::isKeyOn(note, instrument); });
   mainViewController_->aboutViewController()->setDebugMappings(&MidiHandler::debugMappings);
   mainViewController_->view();
-  if (options_.makeKeyboards) {
-    auto [perf, trans] = options_.makeKeyboards(*mainViewController_);
-    mainViewController_->setKeyboards(perf, trans);
-  }
 
   prepareView_ = new PrepareView(window);
   prepareView_->setGeometry(0, 0, size.width, size.height);
@@ -276,7 +272,7 @@ void FenzSynthAppDelegate::pollSave(std::function<void()> done) {
 
 void FenzSynthAppDelegate::saveState() {
   if (running_ && mainViewController_) {
-    for (fenz::MainKeyboard* kb : {mainViewController_->keysView(), mainViewController_->dualKeysView()})
+    for (KeyboardView* kb : {mainViewController_->keysView(), mainViewController_->dualKeysView()})
       if (kb) kb->saveVirtualPositionToDefaults();
   }
   if (options_.settings && !options_.settings->synchronize()) FenzLog("Cannot write the settings file");

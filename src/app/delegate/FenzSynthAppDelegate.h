@@ -42,7 +42,6 @@ class MainViewController;
 class PrepareView;
 
 namespace fenz {
-class MainKeyboard;
 class Settings;
 }  // namespace fenz
 
@@ -60,8 +59,6 @@ class FenzSynthAppDelegate : public QObject,
     fenz::AudioOutputSettings output;
     std::function<std::unique_ptr<fenz::AudioOutput>()> makeOutput;  // tests: a manual output
     fenz::DeviceReaders readers = fenz::systemDeviceReaders();
-    // The two keyboard views of the main screen (their widgets), made once the main screen exists.
-    std::function<std::pair<fenz::MainKeyboard*, fenz::MainKeyboard*>(MainViewController&)> makeKeyboards;
     // The MIDI service: "alsa", "jack", "none", or empty for the first that opens.
     std::string midiService;
     // Where the user is told of problems; null: message boxes over the window.

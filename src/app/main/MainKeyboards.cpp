@@ -6,18 +6,19 @@
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
 #include "ui/DeviceFamily.h"
+#include "ui/keyboard/KeyboardView.h"
 #include "ui/kvz/KVZViewTree.h"
 
 using fenz::ScreenSlot;
 
 void MainViewController::releaseHold() {
-  for (fenz::MainKeyboard* kb : {keysView_, dualKeysView_})
+  for (KeyboardView* kb : {keysView_, dualKeysView_})
     if (kb) kb->setHold(false);
 }
 
 void MainViewController::applyStoredPlayMode() {
   const int mode = fenz::keyboardMode(settings());
-  for (fenz::MainKeyboard* kb : {keysView_, dualKeysView_}) {
+  for (KeyboardView* kb : {keysView_, dualKeysView_}) {
     if (!kb) continue;
     const int p = kb->getPerformerIdx();
     if (mode == 1) {
@@ -63,23 +64,23 @@ void MainViewController::updateKeyboards() {
       rack_->keyOff(t, key, p, kSourceReplay);
     }
   }
-  KVZBringSubviewToFront(view(), keysView_->view());
+  KVZBringSubviewToFront(view(), keysView_);
   publishPlayingKeyboard();
 }
 
 void MainViewController::swapKeyViews() {
   if (!keysView_ || !dualKeysView_) return;
   QWidget* main = view();
-  QWidget* oldKeys = keysView_->view();
+  QWidget* oldKeys = keysView_;
   const bool shown = KVZIsInView(oldKeys);
   KVZRemoveFromSuperview(oldKeys);
   std::swap(keysView_, dualKeysView_);
-  QWidget* a = keysView_->view();
-  QWidget* b = dualKeysView_->view();
+  QWidget* a = keysView_;
+  QWidget* b = dualKeysView_;
   const QRect frame = a->geometry();
   a->setGeometry(b->geometry());
   b->setGeometry(frame);
-  void* listener = keysView_->listener();
+  KeyboardViewListener* listener = keysView_->listener();
   keysView_->setListener(dualKeysView_->listener());
   dualKeysView_->setListener(listener);
   // The second keyboard stays out of view until the dual keyboard is shown again; the playing one
@@ -91,7 +92,7 @@ void MainViewController::swapKeyViews() {
 
 void MainViewController::showDualKeyboard() {
   if (!dualKeysView_) return;
-  QWidget* dual = dualKeysView_->view();
+  QWidget* dual = dualKeysView_;
   if (KVZIsInView(dual)) {
     KVZRemoveFromSuperview(dual);
     return;
@@ -112,7 +113,7 @@ void MainViewController::showMidiKeyOn(uint16_t key, float velocity, int64_t tim
 }
 
 void MainViewController::showMidiKeyOff(uint16_t key, int64_t time) {
-  for (fenz::MainKeyboard* kb : {keysView_, dualKeysView_})
+  for (KeyboardView* kb : {keysView_, dualKeysView_})
     if (kb && kb->isKeyDown(key)) {
       kb->releaseKey(key, time, kSourceMidi);
       return;

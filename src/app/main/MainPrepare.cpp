@@ -11,6 +11,7 @@
 #include "platform/settings/Settings.h"
 #include "ui/DeviceFamily.h"
 #include "ui/keyboard/KeyboardRackAdapter.h"
+#include "ui/keyboard/KeyboardView.h"
 #include "ui/kvz/KVZButton.h"
 #include "ui/kvz/KVZViewTree.h"
 #include "ui/views/AboutViewController.h"
@@ -52,7 +53,7 @@ void MainViewController::setTransformRight(bool) {}
 void MainViewController::applyPlayMode(AudioRack& rack, int mode) {
   // The keyboards ask their roles, which need the instrument preparation has read.
   currentInstrument_ = prepared_.currentInstrument;
-  for (fenz::MainKeyboard* kb : {keysView_, dualKeysView_}) {
+  for (KeyboardView* kb : {keysView_, dualKeysView_}) {
     if (!kb) continue;
     const int p = kb->getPerformerIdx();
     switch (mode) {
@@ -76,9 +77,10 @@ void MainViewController::prepareGeometry() {
 }
 
 void MainViewController::setExpressionParam(int param, int group) {
-  for (fenz::MainKeyboard* kb : {perfKeysView_, transKeysView_}) {
+  for (KeyboardView* kb : {perfKeysView_, transKeysView_}) {
     if (!kb) continue;
-    kb->setExpression(param, group);
+    kb->setExpressionParamIdx(param);
+    kb->setExpressionGroupIdx(group);
   }
 }
 

@@ -78,7 +78,7 @@ BaseViewController* MainViewController::screenFor(ScreenSlot slot, const char* o
 void MainViewController::prepareForViewController(BaseViewController* controller, QAbstractButton* button,
                                                   int keysHeight, int backImageIdx) {
   QWidget* main = view();
-  if (dualKeysView_) KVZRemoveFromSuperview(dualKeysView_->view());
+  if (dualKeysView_) KVZRemoveFromSuperview(dualKeysView_);
   if (lastViewController_ && lastViewController_ != controller) KVZRemoveFromSuperview(lastViewController_->view());
 
   if (fenz::ui::isTablet()) {
@@ -111,7 +111,7 @@ void MainViewController::prepareForViewController(BaseViewController* controller
 
 void MainViewController::placeKeyboard(int height) {
   if (!keysView_) return;
-  QWidget* kv = keysView_->view();
+  QWidget* kv = keysView_;
   if (height < 1) {
     KVZRemoveFromSuperview(kv);
     return;
@@ -180,7 +180,7 @@ void MainViewController::showEditView(QObject*) {
   BaseViewController* editor = screenFor(ScreenSlot::kEdit, "showEditView");
   if (!editor) return;
   QWidget* main = view();
-  if (dualKeysView_) KVZRemoveFromSuperview(dualKeysView_->view());
+  if (dualKeysView_) KVZRemoveFromSuperview(dualKeysView_);
   for (QAbstractButton* b : buttons_)
     if (b) KVZRemoveFromSuperview(b);
   if (lastViewController_ && lastViewController_ != editor) KVZRemoveFromSuperview(lastViewController_->view());
@@ -236,7 +236,7 @@ void MainViewController::showMainView() {
     placeKeyboard(fenz::kPhoneDefaultKeysHeight);
     return;
   }
-  if (dualKeysView_) KVZRemoveFromSuperview(dualKeysView_->view());
+  if (dualKeysView_) KVZRemoveFromSuperview(dualKeysView_);
   setMainBackground(fenz::kTabletMainBackground);
   for (ScreenSlot slot : {ScreenSlot::kPerform, ScreenSlot::kKeys, ScreenSlot::kXY})
     if (BaseViewController* c = screen(slot)) {
@@ -244,7 +244,7 @@ void MainViewController::showMainView() {
       c->updateGuiFromParams();
     }
   if (auto* first = dynamic_cast<fenz::SoundEditorScreen*>(screen(ScreenSlot::kEdit))) first->showOsc(this);
-  if (keysView_ && !KVZIsInView(keysView_->view())) KVZAddSubview(view(), keysView_->view());
+  if (keysView_ && !KVZIsInView(keysView_)) KVZAddSubview(view(), keysView_);
   if (fenz::isScreenBuilt(ScreenSlot::kSounds)) {
     showSoundView(this);
   } else {

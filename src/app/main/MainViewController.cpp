@@ -14,6 +14,7 @@
 #include "platform/settings/Settings.h"
 #include "ui/DeviceFamily.h"
 #include "ui/keyboard/KeyboardRackAdapter.h"
+#include "ui/keyboard/KeyboardView.h"
 #include "ui/kvz/KVZViewTree.h"
 #include "ui/paint/Fonts.h"
 #include "ui/views/AboutViewController.h"
@@ -21,47 +22,25 @@
 #include "ui_MainView-iPad.h"
 #include "ui_MainView.h"
 
-using fenz::MainKeyboard;
 using fenz::ScreenSlot;
 
 namespace {
 constexpr int kArpGroup = 2;
 }  // namespace
 
-// A keyboard's answers to its model: the main screen decides them afresh at every press.
-class MainViewController::Roles final : public fenz::ui::KeyboardRoles {
- public:
-  Roles(MainViewController& main, bool trans) : main_(main), trans_(trans) {}
-  int getInstrument() const override { return main_.getInstrument(); }
-  int getPerformerIdx() const override { return main_.getPerformerIdxForKeyboardView(keyboard()); }
-  bool isTransPerformer() const override { return trans_; }
-
- private:
-  const MainKeyboard* keyboard() const { return trans_ ? main_.transKeysView() : main_.perfKeysView(); }
-  MainViewController& main_;
-  const bool trans_;
-};
-
-MainViewController::MainViewController(QObject* parent)
-    : BaseViewController(parent),
-      perfRoles_(std::make_unique<Roles>(*this, false)),
-      transRoles_(std::make_unique<Roles>(*this, true)) {
+MainViewController::MainViewController(QObject* parent) : BaseViewController(parent) {
   aboutViewController_ = new AboutViewController(this);
   aboutViewController_->setMainViewController(this);
 }
 
-MainViewController::~MainViewController() = default;
+MainViewController::~MainViewController() {
+  // The keyboard out of view has no parent to take it along.
+  for (KeyboardView* kb : {perfKeysView_.data(), transKeysView_.data()})
+    if (kb && !kb->parentWidget()) delete kb;
+}
 
 void MainViewController::setPrepareEnvironment(fenz::PrepareEnvironment env) {
   env_ = std::move(env);
-}
-
-void MainViewController::setKeyboards(MainKeyboard* perfKeys, MainKeyboard* transKeys) {
-  perfKeysView_ = perfKeys;
-  transKeysView_ = transKeys;
-  // The performer keyboard starts in the playing position, the transposing one as the second.
-  keysView_ = perfKeys;
-  dualKeysView_ = transKeys;
 }
 
 void MainViewController::setMidiHooks(std::function<void()> initializeMappings, std::function<bool(int, int)> isKeyOn) {
@@ -71,10 +50,6 @@ void MainViewController::setMidiHooks(std::function<void()> initializeMappings, 
 
 fenz::Settings& MainViewController::settings() const {
   return *env_.settings;
-}
-
-fenz::ui::KeyboardRoles* MainViewController::keyboardRoles(bool transposing) {
-  return transposing ? transRoles_.get() : perfRoles_.get();
 }
 
 // ---------------------------------------------------------------- the view
@@ -113,6 +88,18 @@ void MainViewController::viewDidLoad() {
       fixedFrames_[static_cast<size_t>(slot)] = area->geometry();
       area->hide();
     }
+  // The keyboards: the performer keyboard in the playing position, the transposing one as the
+  // second, out of view until the dual keyboard is shown.
+  perfKeysView_ = v->findChild<KeyboardView*>(QStringLiteral("perfKeysView"));
+  transKeysView_ = v->findChild<KeyboardView*>(QStringLiteral("transKeysView"));
+  keysView_ = perfKeysView_;
+  dualKeysView_ = transKeysView_;
+  for (KeyboardView* kb : {perfKeysView_.data(), transKeysView_.data()})
+    if (kb) {
+      kb->setDelegate(this);
+      kb->awakeFromNib();
+    }
+  if (dualKeysView_) KVZRemoveFromSuperview(dualKeysView_);
   // The About page's own close button takes it off the main view; the about button follows.
   if (QWidget* about = aboutViewController_->view()) about->installEventFilter(this);
 }
@@ -142,10 +129,13 @@ BaseViewController* MainViewController::screen(ScreenSlot slot) const {
 
 // ---------------------------------------------------------------- performers
 
-int MainViewController::getPerformerIdxForKeyboardView(const MainKeyboard* keyboard) const {
-  if (keyboard == perfKeysView_) return fenz::keyboardPerformerOf(currentInstrument());
-  if (keyboard == transKeysView_) return fenz::transPerformerOf(currentInstrument());
-  FenzLog("getPerformerIdxForKeyboardView: not one of the main screen's keyboards");
+int MainViewController::getPerformerIdxForKeyboardView(KeyboardView* view) {
+  return performerOf(view);
+}
+
+int MainViewController::performerOf(const KeyboardView* view) const {
+  if (view && view == transKeysView_) return fenz::transPerformerOf(currentInstrument());
+  if (!view || view != perfKeysView_) FenzLog("getPerformerIdxForKeyboardView: not one of the main screen's keyboards");
   return fenz::keyboardPerformerOf(currentInstrument());
 }
 
@@ -163,13 +153,13 @@ int MainViewController::getPerformerIdxForTimbre(int instrument) const {
 }
 
 int MainViewController::getPerformerIdxForSequencer(bool forSequencer) const {
-  const int playing = keysView_ ? getPerformerIdxForKeyboardView(keysView_) : 0;
+  const int playing = keysView_ ? performerOf(keysView_) : 0;
   return fenz::performerForSequencer(forSequencer, isArpOn(currentInstrument()), playing);
 }
 
 void MainViewController::publishPlayingKeyboard() {
   if (!keysView_) return;
-  if (noteRouter_) noteRouter_->setPlayingPerformer(getPerformerIdxForKeyboardView(keysView_));
+  if (noteRouter_) noteRouter_->setPlayingPerformer(performerOf(keysView_));
   useVelocity_.store(keysView_->useVelocity(), std::memory_order_relaxed);
 }
 

@@ -26,12 +26,11 @@
 #include "app/delegate/NoteRouter.h"
 #include "app/device/Preparation.h"
 #include "app/main/LoopWork.h"
-#include "app/main/MainKeyboard.h"
 #include "app/screens/MenuTable.h"
 #include "app/screens/ScreenInterfaces.h"
 #include "app/screens/ScreenRegistry.h"
 #include "app/screens/ScreenTable.h"
-#include "ui/keyboard/KeyboardPorts.h"
+#include "ui/keyboard/KeyboardView.h"
 #include "ui/paint/Image.h"
 #include "ui/views/BaseViewController.h"
 
@@ -49,7 +48,10 @@ class KeyboardRackAdapter;
 }
 }  // namespace fenz
 
-class MainViewController : public BaseViewController, public fenz::PrepareSteps, public fenz::NoteRouter::Display {
+class MainViewController : public BaseViewController,
+                           public KeyboardDelegate,
+                           public fenz::PrepareSteps,
+                           public fenz::NoteRouter::Display {
   Q_OBJECT
 
  public:
@@ -60,9 +62,6 @@ class MainViewController : public BaseViewController, public fenz::PrepareSteps,
   // What preparation works with: the settings, the folders, the resources and the audio output.
   // The loop-work hook is the main screen's own.
   void setPrepareEnvironment(fenz::PrepareEnvironment env);
-  // The two keyboard views (kept by the caller, which gives each the main screen's roles):
-  // perfKeys plays the keyboard performer, transKeys the transposing one.
-  void setKeyboards(fenz::MainKeyboard* perfKeys, fenz::MainKeyboard* transKeys);
   // The MIDI layer's answers: rebuild the controller mappings, and whether a MIDI input holds a
   // note of an instrument. Unset until MIDI exists.
   void setMidiHooks(std::function<void()> initializeMappings, std::function<bool(int note, int instrument)> isKeyOn);
@@ -90,17 +89,16 @@ class MainViewController : public BaseViewController, public fenz::PrepareSteps,
   // The playing keyboard's velocity setting, for the MIDI thread.
   bool playingKeyboardUsesVelocity() const { return useVelocity_.load(std::memory_order_relaxed); }
 
-  // ---- keyboards
-  int getInstrument() const { return currentInstrument(); }
-  int getPerformerIdxForKeyboardView(const fenz::MainKeyboard* keyboard) const;
-  bool isTransPerformer(const fenz::MainKeyboard* keyboard) const { return keyboard && keyboard == transKeysView_; }
-  // What the performer keyboard's model (transposing false) or the transposing keyboard's asks
-  // for: the instrument, its performer and its role. Available before setKeyboards.
-  fenz::ui::KeyboardRoles* keyboardRoles(bool transposing);
-  fenz::MainKeyboard* keysView() const { return keysView_; }
-  fenz::MainKeyboard* dualKeysView() const { return dualKeysView_; }
-  fenz::MainKeyboard* perfKeysView() const { return perfKeysView_; }
-  fenz::MainKeyboard* transKeysView() const { return transKeysView_; }
+  // ---- keyboards (KeyboardDelegate): perfKeysView is the form's KeyboardView and plays the
+  // keyboard performer, transKeysView its DualKeyboardView and plays the transposing one
+  int getInstrument() override { return currentInstrument(); }
+  int getPerformerIdxForKeyboardView(KeyboardView* view) override;
+  bool isTransPerformer(KeyboardView* view) override { return view && view == transKeysView_; }
+  int performerOf(const KeyboardView* view) const;
+  KeyboardView* keysView() const { return keysView_; }
+  KeyboardView* dualKeysView() const { return dualKeysView_; }
+  KeyboardView* perfKeysView() const { return perfKeysView_; }
+  KeyboardView* transKeysView() const { return transKeysView_; }
   void updateKeyboards();
   void swapKeyViews();
   void showDualKeyboard();
@@ -177,8 +175,6 @@ class MainViewController : public BaseViewController, public fenz::PrepareSteps,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  class Roles;
-
   fenz::Settings& settings() const;
   void showScreen(fenz::ScreenId id, QObject* sender);
   BaseViewController* screenFor(fenz::ScreenSlot slot, const char* operation);
@@ -219,11 +215,11 @@ class MainViewController : public BaseViewController, public fenz::PrepareSteps,
   bool arpWasOn_ = false;
   unsigned char tempKeyMap_[128] = {};
 
-  fenz::MainKeyboard* perfKeysView_ = nullptr;
-  fenz::MainKeyboard* transKeysView_ = nullptr;
-  fenz::MainKeyboard* keysView_ = nullptr;
-  fenz::MainKeyboard* dualKeysView_ = nullptr;
-  std::unique_ptr<Roles> perfRoles_, transRoles_;
+  // The form's keyboards; the one out of view is parentless and the main screen deletes it.
+  QPointer<KeyboardView> perfKeysView_;
+  QPointer<KeyboardView> transKeysView_;
+  KeyboardView* keysView_ = nullptr;
+  KeyboardView* dualKeysView_ = nullptr;
   std::function<void()> initializeMappings_;
   std::function<bool(int, int)> midiIsKeyOn_;
 

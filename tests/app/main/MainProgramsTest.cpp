@@ -78,7 +78,7 @@ TEST_F(MainPrograms, AnArpeggiatorProgramPutsTheTransposingKeyboardInPlayAndPres
   choose(kArpProgram);
   EXPECT_EQ(main().keysView(), main().transKeysView());
   EXPECT_EQ(main().dualKeysView(), main().perfKeysView());
-  MainKeyboard& perf = *main().perfKeysView();
+  KeyboardView& perf = *main().perfKeysView();
   EXPECT_TRUE(perf.isKeyDown(48));
   EXPECT_TRUE(perf.isKeyDown(52));
   EXPECT_FALSE(perf.isKeyDown(50));

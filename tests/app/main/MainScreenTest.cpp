@@ -47,7 +47,7 @@ TEST(MainScreen, ButtonsOfScreensNotBuiltAreDisabledAndTheirCallsDoNothing) {
   main.selectName("take.wav");
   EXPECT_EQ(main.lastViewController(), nullptr);
   // Until the perform screen exists the phone shows the menu and the keyboard at height 156.
-  QWidget* keys = main.keysView()->view();
+  KeyboardView* keys = main.keysView();
   EXPECT_EQ(keys->parentWidget(), main.view());
   EXPECT_EQ(keys->height(), 156);
   EXPECT_EQ(keys->y(), 320 - 156);
@@ -110,11 +110,10 @@ TEST(MainScreen, ThePhonesSwitchTable) {
        "back_media.png",
        {"patchFiles.updateController"}},
   };
-  QWidget* keys = main.keysView()->view();
+  KeyboardView* keys = main.keysView();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.screen);
     app.takeCalls();
-    const int relayouts = app.perf->adaptLayers;
     (main.*c.show)(nullptr);
     ASSERT_NE(main.lastViewController(), nullptr);
     QWidget* v = main.lastViewController()->view();
@@ -132,7 +131,8 @@ TEST(MainScreen, ThePhonesSwitchTable) {
     } else {
       EXPECT_EQ(keys->parentWidget(), main.view());
       EXPECT_EQ(keys->geometry(), QRect(keys->x(), 320 - c.keysHeight, keys->width(), c.keysHeight));
-      EXPECT_GT(app.perf->adaptLayers, relayouts) << "the highlights follow the new height";
+      const float band = static_cast<float>(c.keysHeight) * keys->model().relKeysHeight();
+      EXPECT_FLOAT_EQ(keys->model().keyArea().h, band) << "the keys and highlights follow the new height";
     }
   }
   // After the media screen the perform screen puts the keyboard back.
@@ -151,7 +151,7 @@ TEST(MainScreen, ThePhonesSoundEditorHidesTheMenu) {
   main.showEditView(nullptr);
   EXPECT_EQ(main.lastViewController(), main.screen(ScreenSlot::kEdit));
   for (int k = 0; k < kMenuPositions; ++k) EXPECT_EQ(main.menuPositionButton(k)->parentWidget(), nullptr);
-  EXPECT_EQ(main.keysView()->view()->height(), 80);
+  EXPECT_EQ(main.keysView()->height(), 80);
   EXPECT_EQ(app.takeCalls(), (test::CallLog{"edit.updateGuiFromParams", "edit.showLast"}));
   main.showSoundView(nullptr);
   for (int k = 0; k < kMenuPositions; ++k) EXPECT_EQ(main.menuPositionButton(k)->parentWidget(), main.view());
@@ -165,7 +165,7 @@ TEST(MainScreen, TheTabletsRightHandPanel) {
   // At start-up the sounds screen stands in the panel, over the tablet's main background.
   EXPECT_TRUE(main.mainView()->backImage().path(1).endsWith("back_main-iPad.png"));
   EXPECT_EQ(main.lastViewController(), main.screen(ScreenSlot::kSounds));
-  QWidget* keys = main.keysView()->view();
+  KeyboardView* keys = main.keysView();
   const QRect keyboard = keys->geometry();
 
   main.showTapeView(nullptr);

@@ -1,9 +1,8 @@
 #pragma once
-// (The keyboard model and the view classes are included only by the .cpp files here, each apart.)
 // The whole application in a test: the delegate started on a fresh install in a temporary folder,
-// the probe given a machine, the audio through a manual null output, alerts recorded, screens that
-// record what the main screen asks of them, and keyboards made of the keyboard model over plain
-// widgets. The shared audio manager and rack are ended with it.
+// the probe given a machine, the audio through a manual null output, alerts recorded, and screens
+// that record what the main screen asks of them. The shared audio manager and rack are ended with
+// it.
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +12,6 @@
 
 #include "app/delegate/Alerts.h"
 #include "app/delegate/FenzSynthAppDelegate.h"
-#include "app/main/MainKeyboard.h"
 #include "app/main/MainViewController.h"
 #include "app/screens/ScreenInterfaces.h"
 #include "app/screens/ScreenRegistry.h"
@@ -23,7 +21,6 @@
 #include "platform/audio_output/NullOutput.h"
 #include "platform/main_thread/QtMainThreadPoster.h"
 #include "ui/DeviceFamily.h"
-#include "ui/keyboard/KeyboardSettings.h"
 #include "ui/views/BaseViewController.h"
 
 namespace fenz::test {
@@ -35,27 +32,6 @@ class RecordingAlerts final : public Alerts {
  public:
   std::vector<Alert> shown;
   void show(const Alert& alert) override { shown.push_back(alert); }
-};
-
-// A keyboard: the real keyboard model over a plain widget (FakeKeyboard.cpp).
-class FakeKeyboard final : public MainKeyboard {
- public:
-  FakeKeyboard(ui::KeyboardKind kind, QWidget* parent, QRect frame, Settings* settings);
-  ~FakeKeyboard() override;
-  QWidget* view() override { return widget_; }
-  ui::KeyboardModel& model() override;
-  void adaptLayer() override;
-  void setRoles(ui::KeyboardRoles* roles);
-  void* listener() const override { return listener_; }
-  void setListener(void* l) override { listener_ = l; }
-
-  int adaptLayers = 0;
-
- private:
-  struct Parts;
-  std::unique_ptr<Parts> parts_;
-  QPointer<QWidget> widget_;
-  void* listener_ = nullptr;
 };
 
 // A screen of the perform family (wheels, and the keys and tape panels).
@@ -134,25 +110,11 @@ class AppHarness {
     };
     options.alerts = &alerts;
     options.midiService = "none";
-    options.makeKeyboards = [this](MainViewController& main) {
-      QWidget* v = main.view();
-      const bool phone = ui::isPhone();
-      perf = std::make_unique<FakeKeyboard>(
-          ui::KeyboardKind::kMain, v, phone ? QRect(0, 164, 480, 156) : QRect(0, 518, 1024, 250), &install.settings);
-      trans =
-          std::make_unique<FakeKeyboard>(ui::KeyboardKind::kDual, nullptr,
-                                         phone ? QRect(0, 40, 480, 124) : QRect(0, 268, 1024, 250), &install.settings);
-      perf->setRoles(main.keyboardRoles(false));
-      trans->setRoles(main.keyboardRoles(true));
-      return std::make_pair<MainKeyboard*, MainKeyboard*>(perf.get(), trans.get());
-    };
   }
 
   ~AppHarness() {
     if (AudioManager* m = AudioManager::sharedManager()) m->stopAudio();
     FenzSynthAppDelegate::destroyMidiHandlers();
-    trans.reset();
-    perf.reset();
     delegate.reset();
     AudioRack::destroy();
     AudioManager::destroy();
@@ -211,7 +173,6 @@ class AppHarness {
   RecordingAlerts alerts;
   FenzSynthAppDelegate::Options options;
   std::unique_ptr<FenzSynthAppDelegate> delegate;
-  std::unique_ptr<FakeKeyboard> perf, trans;
   NullOutput* output = nullptr;
   CallLog calls;
   bool shown = false;

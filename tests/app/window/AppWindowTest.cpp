@@ -15,6 +15,8 @@
 
 #include "app/support/AppHarness.h"
 #include "common/PatchCodec.h"
+#include "engine/core/AudioEngine.h"
+#include "ui/keyboard/KeyboardView.h"
 #include "ui/views/PrepareView.h"
 
 namespace {
@@ -118,7 +120,54 @@ TEST(AppWindow, TheProgramStartsTakesASecondStartsFileAndQuitsLeavingItsSettings
   EXPECT_TRUE(program.log().contains("FenzSynth ends"));
   QFile ini(program.iniPath());
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly)) << "the settings file is written at the end";
-  EXPECT_TRUE(ini.readAll().contains("Initial%20Timbre%20Programs"));
+  const QByteArray settings = ini.readAll();
+  EXPECT_TRUE(settings.contains("Keyboard%20Scroll%20Position")) << settings.data();
+  EXPECT_TRUE(settings.contains("Dual%20Keyboard%20Scroll%20Position")) << settings.data();
+}
+
+// How many voices sound, read under the engine lock.
+int soundingVoices() {
+  AudioManager* m = AudioManager::sharedManager();
+  if (!m) return 0;
+  std::lock_guard<std::mutex> g(AudioManager::getLock());
+  return m->getEngine()->countActiveVoices();
+}
+
+TEST(AppWindow, AMousePressOnAKeyPlaysANoteAndQuittingKeepsTheKeyboardPositions) {
+  AppHarness app(DeviceFamily::kTablet);
+  app.options.makeOutput = nullptr;  // the paced silent output, as on a machine without sound
+  app.options.output.api = "null";
+  ASSERT_TRUE(app.start());
+  QWidget* window = app.delegate->window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  KeyboardView* keys = app.main().keysView();
+  ASSERT_EQ(keys->parentWidget(), app.main().view());
+
+  // The middle of the visible window, low in the key band: a white key.
+  const QPoint inWindow(window->width() / 2, keys->y() + keys->height() - 20);
+  const QPoint onKeys = keys->mapFrom(window, inWindow);
+  float velocity = 0;
+  const int key = 36 + keys->calcKeyForPoint(onKeys, &velocity);
+  QTest::mousePress(keys, Qt::LeftButton, {}, onKeys);
+  EXPECT_TRUE(keys->isKeyDown(key));
+  EXPECT_TRUE(app.rack().isKeyOn(static_cast<uint16_t>(key), 0));
+  EXPECT_TRUE(test::runEventLoopUntil([] { return soundingVoices() > 0; }, 5.0)) << "the engine plays the note";
+  EXPECT_TRUE(window->grab().save(screenshotPath("app-key-pressed-tablet")));
+  QTest::mouseRelease(keys, Qt::LeftButton, {}, onKeys);
+  EXPECT_FALSE(app.rack().isKeyOn(static_cast<uint16_t>(key), 0));
+
+  // Closing the window quits: the keyboards' positions (one octave up from the stored 2) and the
+  // settings are written first. (The quit itself ends an event loop, which this test does not run.)
+  keys->scrollOctInc();
+  window->close();
+  QByteArray text;
+  auto written = [&] {
+    QFile ini(QString::fromStdString(app.install.settings.path()));
+    text = ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+    return text.contains("\nKeyboard%20Scroll%20Position=3");
+  };
+  EXPECT_TRUE(test::runEventLoopUntil(written, 5.0)) << text.data();
+  EXPECT_TRUE(text.contains("\nDual%20Keyboard%20Scroll%20Position=3")) << text.data();
 }
 
 }  // namespace
