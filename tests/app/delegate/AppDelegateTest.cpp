@@ -244,6 +244,27 @@ TEST_P(AppDelegate, QuittingSavesTheKeyboardPositionsAndTheSettings) {
   EXPECT_TRUE(text.contains("Dual")) << text.data();
 }
 
+TEST_P(AppDelegate, TheSharingServicesLoginCallbacks) {
+  main().showMediaView(nullptr);  // where the login is asked for
+  delegate().authorizationPageReady(QUrl("https://login.example.org/authorize"));
+  ASSERT_EQ(app.alerts.shown.size(), 1u);
+  EXPECT_EQ(app.alerts.shown[0].title, "SoundCloud Authentication");
+  EXPECT_EQ(app.alerts.shown[0].message,
+            "The application will launch the SoundCloud website to allow you to authorize it.");
+  EXPECT_EQ(app.alerts.shown[0].buttons, QStringList{"Launch"});
+  app.alerts.shown[0].done(-1);  // dismissed without its button: no browser
+
+  delegate().authenticated();
+  EXPECT_TRUE(has(app.takeCalls(), "media.continueAfterSoundCloudLogin"));
+  delegate().noAccessToken("The service refused the login.");
+  ASSERT_EQ(app.alerts.shown.size(), 2u);
+  EXPECT_EQ(app.alerts.shown[1].title, "SoundCloud Failure");
+  EXPECT_EQ(app.alerts.shown[1].message, "The service refused the login.");
+  EXPECT_EQ(app.alerts.shown[1].buttons, QStringList{"Continue"});
+  const CallLog calls = app.takeCalls();
+  EXPECT_TRUE(has(calls, "media.continueAfterSoundCloudLogin"));
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFamilies, AppDelegate, testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),
                          [](const testing::TestParamInfo<DeviceFamily>& i) {
                            return i.param == DeviceFamily::kPhone ? std::string("Phone") : std::string("Tablet");

@@ -173,4 +173,34 @@ TEST_F(MainPrograms, ProgramChoicesAreStoredAndTheListGrows) {
   EXPECT_EQ(app.install.settings.integerArrayForKey("Initial Timbre Programs", 0, 223), std::vector<int>{37});
 }
 
+TEST_F(MainPrograms, TheInstrumentChoiceRereadsItsProgramAndStoresItself) {
+  storeArpProgram(rack(), kArpProgram, {48, 55});
+  app.install.settings.setIntegerArray("Initial Timbre Programs", {kArpProgram});
+  choose(kArpProgram);
+  main().releaseHold();
+  main().setCurrentInstrument(0);
+  EXPECT_EQ(main().currentPrgIdx(), kArpProgram);
+  EXPECT_EQ(app.install.settings.integerForKey("Initial Instrument", 0, 0), 0);
+  EXPECT_TRUE(app.install.settings.hasStoredValue("Initial Instrument"));
+  EXPECT_TRUE(main().perfKeysView()->isKeyDown(55)) << "the stored keys are pressed again";
+  main().setCurrentInstrument(1);  // there is one instrument
+  EXPECT_EQ(main().currentInstrument(), 0);
+}
+
+TEST_F(MainPrograms, TheDualKeyboardTogglesAboveTheShownScreen) {
+  KeyboardView* dual = main().dualKeysView();
+  EXPECT_EQ(dual->parentWidget(), nullptr) << "out of view at start";
+  main().showDualKeyboard();
+  EXPECT_EQ(dual->parentWidget(), main().view());
+  dual->pressKey(50, kSourceScreen);
+  EXPECT_TRUE(rack().isKeyOn(50, 1)) << "the second keyboard plays the transposing performer";
+  main().showDualKeyboard();
+  EXPECT_EQ(dual->parentWidget(), nullptr);
+  EXPECT_FALSE(rack().isKeyOn(50, 1)) << "taken off the screen it lets go of its keys";
+  // A screen switch takes it away too.
+  main().showDualKeyboard();
+  main().showTapeView(nullptr);
+  EXPECT_EQ(dual->parentWidget(), nullptr);
+}
+
 }  // namespace
