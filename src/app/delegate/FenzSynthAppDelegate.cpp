@@ -71,7 +71,9 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
   });
   wheelsTimer_.setInterval(kWheelsTimerMs);
   connect(&wheelsTimer_, &QTimer::timeout, this, [this] {
-    if (!mainViewController_ || !fenz::takeWheelsChanged(mainViewController_->loopWorkState())) return;
+    if (!mainViewController_) return;
+    mainViewController_->publishPlayingKeyboard();
+    if (!fenz::takeWheelsChanged(mainViewController_->loopWorkState())) return;
     BaseViewController* shown = fenz::ui::isTablet() ? mainViewController_->screen(fenz::ScreenSlot::kXY)
                                                      : mainViewController_->lastViewController();
     if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(shown)) wheels->updateWheels();

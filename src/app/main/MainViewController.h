@@ -88,6 +88,10 @@ class MainViewController : public BaseViewController,
   fenz::NoteRouter* noteRouter() const { return noteRouter_.get(); }
   // The playing keyboard's velocity setting, for the MIDI thread.
   bool playingKeyboardUsesVelocity() const { return useVelocity_.load(std::memory_order_relaxed); }
+  // Publishes the playing keyboard's performer and velocity setting for the MIDI thread: after
+  // every change the main screen makes, and on the delegate's 40 ms timer for the keys panel's
+  // velocity switch, which sets the keyboards without the main screen.
+  void publishPlayingKeyboard();
 
   // ---- keyboards (KeyboardDelegate): perfKeysView is the form's KeyboardView and plays the
   // keyboard performer, transKeysView its DualKeyboardView and plays the transposing one
@@ -187,7 +191,6 @@ class MainViewController : public BaseViewController,
   void refreshFixedScreens();
   void rePressStoredKeys(int program, int instrument);
   void pressKeyMap(const unsigned char* keyMap);
-  void publishPlayingKeyboard();
   void applyStoredPlayMode();
   void refreshMidiMappings();
   void logMissingOnce(const char* operation);
