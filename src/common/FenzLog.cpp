@@ -188,20 +188,25 @@ class LogWriter {
     }
   }
 
+  // Loggers never wake the writer (the render thread may not), so it polls: every 10 ms while
+  // lines come, backing off to 200 ms while the log is quiet, so an idle program stays asleep.
   void run() {
+    auto wait = kBusyPoll;
     for (;;) {
-      drain();
+      wait = drain() ? kBusyPoll : std::min(wait * 2, kIdlePoll);
       std::unique_lock<std::mutex> lk(ctl_);
       done_.notify_all();
       if (stopping_) break;
-      wake_.wait_for(lk, std::chrono::milliseconds(10), [&] { return stopping_ || wakeRequested_; });
+      wake_.wait_for(lk, wait, [&] { return stopping_ || wakeRequested_; });
       wakeRequested_ = false;
     }
     drain();
   }
+  static constexpr std::chrono::milliseconds kBusyPoll{10};
+  static constexpr std::chrono::milliseconds kIdlePoll{200};
 
-  // Takes every published line from the ring and appends them in one write.
-  void drain() {
+  // Takes every published line from the ring and appends them in one write; whether there was any.
+  bool drain() {
     uint64_t tail = gWritten.load(std::memory_order_relaxed);
     batch_.clear();
     echoBatch_.clear();
@@ -235,6 +240,7 @@ class LogWriter {
       if (echo_) writeAll(2, echoBatch_.data(), echoBatch_.size());
     }
     gWritten.store(tail, std::memory_order_release);
+    return !batch_.empty();
   }
 
   std::mutex fileMutex_;  // the file, its path and the echo setting

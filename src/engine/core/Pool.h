@@ -2,17 +2,33 @@
 // Fixed-capacity object pool, allocated once. Taken slots form a list in the order they were
 // taken; the render thread walks that list, so a walk must survive elements being returned
 // from inside it (a stolen voice returns a whole chain of events mid-walk).
+//
+// The storage is one zeroed allocation made up front, and an element is constructed the first
+// time its slot is taken: pages of a large pool that were never used are never touched, so an
+// idle program does not keep tens of megabytes of sequencer events resident. Taking stays free of
+// allocation (the render thread takes engine events).
 
 #include <cassert>
+#include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 template <class T>
 class Pool {
  public:
   explicit Pool(int count)
-      : elements_(std::make_unique<T[]>(static_cast<size_t>(count))),
-        slots_(std::make_unique<Slot[]>(static_cast<size_t>(count))),
-        count_(count) {}
+      : elements_(static_cast<T*>(std::calloc(static_cast<size_t>(count), sizeof(T)))),
+        slots_(static_cast<Slot*>(std::calloc(static_cast<size_t>(count), sizeof(Slot)))),
+        count_(count) {
+    static_assert(alignof(T) <= alignof(std::max_align_t), "calloc's alignment");
+    if (!elements_ || !slots_) throw std::bad_alloc();
+  }
+  ~Pool() {
+    for (int i = 0; i < constructed_; ++i) elements_[i].~T();
+    std::free(elements_);
+    std::free(slots_);
+  }
 
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
@@ -23,6 +39,8 @@ class Pool {
     if (used_ == count_) return nullptr;
     int idx = cursor_;
     while (slots_[idx].used) idx = (idx + 1) % count_;
+    // The cursor walks the slots in order, so a slot never taken before is the next one to make.
+    while (constructed_ <= idx) new (&elements_[constructed_++]) T();
     Slot& s = slots_[idx];
     s.used = true;
     s.committed = false;
@@ -67,21 +85,25 @@ class Pool {
   }
 
   int indexOf(const T* el) const {
-    const long idx = el - elements_.get();
+    const long idx = el - elements_;
     assert(idx >= 0 && idx < count_ && "idx >= 0 && idx < count");
     assert(el == &elements_[idx] && "el == &(elements[idx])");
     return static_cast<int>(idx);
   }
   bool owns(const T* el) const {
-    const T* base = elements_.get();
+    const T* base = elements_;
     return el >= base && el < base + count_;
   }
 
   int capacity() const { return count_; }
   int usedCount() const { return used_; }
-  T& at(int idx) { return elements_[idx]; }
+  T& at(int idx) {
+    assert(idx < constructed_ && "an element that was never taken");
+    return elements_[idx];
+  }
 
  private:
+  // All zero is a free slot (the storage is zeroed); prev and next mean something only in use.
   struct Slot {
     int prev = -1;
     int next = -1;
@@ -90,9 +112,10 @@ class Pool {
   };
   static constexpr int kNoWalk = -2;
 
-  std::unique_ptr<T[]> elements_;
-  std::unique_ptr<Slot[]> slots_;
+  T* elements_;  // count_ elements' room; [0, constructed_) are constructed
+  Slot* slots_;
   int count_;
+  int constructed_ = 0;
   int cursor_ = 0;
   int first_ = -1;
   int last_ = -1;

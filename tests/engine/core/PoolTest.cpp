@@ -61,4 +61,30 @@ TEST(Pool, WalkSurvivesReturnsFromInsideIt) {
   }
 }
 
+// An element is made the first time its slot is taken and kept (with what it holds) when it comes
+// back; elements never taken are never made, so a large idle pool touches no memory.
+TEST(Pool, ElementsAreMadeWhenFirstTakenAndEndWithThePool) {
+  static int made = 0, ended = 0;
+  struct Counted {
+    int value = 7;
+    Counted() { ++made; }
+    ~Counted() { ++ended; }
+  };
+  made = ended = 0;
+  {
+    Pool<Counted> pool(100000);
+    EXPECT_EQ(made, 0);
+    Counted* a = pool.take();
+    Counted* b = pool.take();
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(a->value, 7);
+    a->value = 1;
+    pool.put(a);
+    pool.put(b);
+    for (int i = 0; i < 3; ++i) ASSERT_NE(pool.take(), nullptr);  // slots 2, 3, 4 on the round
+    EXPECT_EQ(made, 5);
+  }
+  EXPECT_EQ(ended, 5);
+}
+
 }  // namespace
