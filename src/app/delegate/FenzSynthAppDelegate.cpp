@@ -191,9 +191,12 @@ void FenzSynthAppDelegate::updatePrepare() {
 
   if (loadView_) KVZRemoveFromSuperview(loadView_);
   // The main screen shows at once: the start-up picture goes without a pause.
-  if (prepareView_) {
-    KVZRemoveFromSuperview(prepareView_);
-    prepareView_->deleteLater();
+  // Released and cleared at once (this runs from the start-up timer, not from the view's own
+  // events), so nothing sees a start-up picture that is going.
+  if (PrepareView* picture = prepareView_.data()) {
+    prepareView_.clear();
+    KVZRemoveFromSuperview(picture);
+    delete picture;
   }
   if (loadView_) loadView_->startMonitoring();
 

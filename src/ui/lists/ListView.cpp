@@ -87,7 +87,9 @@ void ListView::makeViews() {
     name->show();
     nameViews_.emplace_back(name);
     auto label = [&](const std::string& text, const ModelRect& at) {
-      auto* l = new QLabel(qt(text), this);
+      auto* l = new QLabel(this);
+      l->setTextFormat(Qt::PlainText);  // info texts may come from outside: never markup
+      l->setText(qt(text));
       l->setGeometry(toQt(at, top));
       l->setFont(infoFont);
       l->setAttribute(Qt::WA_TransparentForMouseEvents);
