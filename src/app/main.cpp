@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
 
   fenz::Settings& settings = fenz::Settings::createShared();
   fenz::registerMainScreenDefaults(settings);
-  fenz::ui::setDeviceFamily(fenz::ui::chooseDeviceFamily(args, &settings));
+  fenz::ui::setDeviceFamily(fenz::ui::chooseDeviceFamily(cl.phone, &settings));
   fenz::registerBuiltScreens();
 
   auto poster = std::make_unique<fenz::QtMainThreadPoster>();

@@ -12,26 +12,23 @@ TEST(DeviceFamilyChoice, ThePhoneByTheCommandLineOrTheSettingElseTheTablet) {
   fenz::test::TempDir dir;
   fenz::Settings settings(dir.file("FenzSynth.ini"));
   struct Case {
-    QStringList args;
+    bool phoneAsked;
     const char* setting;  // null: not stored
     DeviceFamily family;
   } cases[] = {
-      {{"fenzsynth"}, nullptr, DeviceFamily::kTablet},
-      {{"fenzsynth", "--phone"}, nullptr, DeviceFamily::kPhone},
-      {{"fenzsynth"}, "Phone", DeviceFamily::kPhone},
-      {{"fenzsynth"}, " phone ", DeviceFamily::kPhone},
-      {{"fenzsynth"}, "tablet", DeviceFamily::kTablet},
-      {{"fenzsynth"}, "watch", DeviceFamily::kTablet},
-      {{"fenzsynth", "--phone"}, "tablet", DeviceFamily::kPhone},
+      {false, nullptr, DeviceFamily::kTablet},  {true, nullptr, DeviceFamily::kPhone},
+      {false, "Phone", DeviceFamily::kPhone},   {false, " phone ", DeviceFamily::kPhone},
+      {false, "tablet", DeviceFamily::kTablet}, {false, "watch", DeviceFamily::kTablet},
+      {true, "tablet", DeviceFamily::kPhone},
   };
   for (const Case& c : cases) {
     if (c.setting)
       settings.setString(fenz::ui::kDeviceFamilyKey, c.setting);
     else
       settings.remove(fenz::ui::kDeviceFamilyKey);
-    EXPECT_EQ(fenz::ui::chooseDeviceFamily(c.args, &settings), c.family) << c.args.join(' ').toStdString();
+    EXPECT_EQ(fenz::ui::chooseDeviceFamily(c.phoneAsked, &settings), c.family) << c.phoneAsked;
   }
-  EXPECT_EQ(fenz::ui::chooseDeviceFamily({"fenzsynth"}, nullptr), DeviceFamily::kTablet);
+  EXPECT_EQ(fenz::ui::chooseDeviceFamily(false, nullptr), DeviceFamily::kTablet);
 }
 
 }  // namespace

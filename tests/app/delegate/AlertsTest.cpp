@@ -1,11 +1,11 @@
-#include "app/delegate/Alerts.h"
-
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QWidget>
+
+#include "app/delegate/Alerts.h"
 
 namespace {
 
@@ -14,8 +14,10 @@ TEST(MessageBoxAlerts, NamesFromOutsideShowAsPlainText) {
   QWidget window;
   fenz::MessageBoxAlerts alerts(&window);
   int pressed = -2;
-  alerts.show({QStringLiteral("<b>Title</b>"), QStringLiteral("\u201C<img src=x>.fenz\u201D is damaged."), {},
-               [&](int b) { pressed = b; }});
+  alerts.show(
+      {QStringLiteral("<b>Title</b>"), QStringLiteral("\u201C<img src=x>.fenz\u201D is damaged."), {}, [&](int b) {
+         pressed = b;
+       }});
   auto* box = window.findChild<QMessageBox*>();
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->textFormat(), Qt::PlainText);
