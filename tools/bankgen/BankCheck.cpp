@@ -14,19 +14,13 @@
 
 #include "SoundCheck.h"
 #include "common/FenzLog.h"
+#include "common/FenzText.h"
 #include "engine/perform/ArpParams.h"
 #include "engine/synth/instrument/FZInstrument.h"
 
 using namespace fenz::soundcheck;
 
 namespace {
-
-// A name from a bank file reaches the terminal: control characters print as '?'.
-std::string printable(std::string s) {
-  for (char& c : s)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  return s;
-}
 
 int usage(const char* self) {
   std::fprintf(stderr, "usage: %s [--bank FILE] [--threads N]\n", self);
@@ -77,12 +71,12 @@ int main(int argc, char** argv) {
   std::string faultLines;
   for (const SoundReport& r : reports) {
     std::printf("%-4d %-24s %+7.4f %+7.4f %+7.4f %+7.4f %7.4f %+6.1f %6.3f %6.3f %8.2f %+6.0f %5.2f %5.1f\n", r.program,
-                printable(r.name).c_str(), r.offsetNote, r.offsetChord, r.offsetLow, r.offsetHigh, r.level,
+                FenzPrintable(r.name).c_str(), r.offsetNote, r.offsetChord, r.offsetLow, r.offsetHigh, r.level,
                 r.dbFromMedian, r.peakChord, r.peak, r.pitch.hz, r.cents, r.pitch.clarity, r.tailSeconds);
     const std::vector<std::string> faults = judge(r, limits);
     if (faults.empty()) continue;
     ++failing;
-    faultLines += std::to_string(r.program) + " " + printable(r.name) + ":";
+    faultLines += std::to_string(r.program) + " " + FenzPrintable(r.name) + ":";
     for (size_t i = 0; i < faults.size(); ++i) faultLines += (i ? ", " : " ") + faults[i];
     faultLines += "\n";
   }

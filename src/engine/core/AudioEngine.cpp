@@ -10,7 +10,7 @@
 AudioEngine::AudioEngine(float sampleRate_, int channels_, int maxBufferLen_, int eventRaster_, int maxVoices_)
     : sampleRate(sampleRate_),
       channels(static_cast<int16_t>(channels_)),
-      eventPool(kNumEvents),
+      eventPool(kNumEvents, PoolPages::kConstructAll),  // the render thread takes events
       eventRaster(eventRaster_),
       maxBufferLen(maxBufferLen_),
       maxVoices(maxVoices_),
@@ -56,7 +56,7 @@ AudioEventRef AudioEngine::putOnEvent(long long t, short key, short glideKey, fl
   AudioEvent* e = takeEvent();
   if (!e) return {};
   e->time = toRaster(t);
-  e->id = AudioEvent::nextId++;
+  e->id = AudioEvent::nextId.fetch_add(1, std::memory_order_relaxed);
   e->type = AudioEvent::kEventOn;
   e->prevEvent = nullptr;
   e->key = key;

@@ -24,7 +24,9 @@ struct EngineDiagnostics {
   std::atomic<uint64_t> voiceOverflows{0};      // "Voice overflow!"
   std::atomic<uint64_t> chainMismatches{0};     // "voice last added event is not prev event!"
   std::atomic<uint64_t> eventPoolDrops{0};      // an event refused because the pool was full
-  std::atomic<uint64_t> refusedEvents{0};       // a key out of range or a stale note reference
+  // A key out of range or a stale note reference: the normal wake of voice stealing, so counted
+  // (tests read it) but not reported.
+  std::atomic<uint64_t> refusedEvents{0};
 };
 
 class AudioEngine {

@@ -13,5 +13,5 @@ struct ScaleInit {
 
 float AudioEvent::scale[AudioEvent::kNumKeys];
 float AudioEvent::masterTune440 = 440.0f;
-uint64_t AudioEvent::nextId = 0;
+std::atomic<uint64_t> AudioEvent::nextId{0};
 static ScaleInit scaleInit;

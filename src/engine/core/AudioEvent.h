@@ -1,6 +1,7 @@
 #pragma once
 // One queued note event: a note-on, or an update or note-off that follows it.
 
+#include <atomic>
 #include <cstdint>
 
 class AudioInstrument;
@@ -14,7 +15,9 @@ class AudioEvent {
   static constexpr int kNumKeys = 128;
   static float scale[kNumKeys];  // 2^((k - 69) / 12)
   static float masterTune440;    // frequency of key 69; set under the engine lock
-  static uint64_t nextId;        // ids of note-ons; 64 bits so it never wraps
+  // Ids of note-ons; 64 bits so it never wraps. Atomic: engines on several threads (the bank
+  // check renders programs side by side) draw from it; lock-free, so the render thread may.
+  static std::atomic<uint64_t> nextId;
 
   uint64_t id = 0;
   int64_t time = 0;

@@ -3,10 +3,11 @@
 // taken; the render thread walks that list, so a walk must survive elements being returned
 // from inside it (a stolen voice returns a whole chain of events mid-walk).
 //
-// The storage is one zeroed allocation made up front, and an element is constructed the first
-// time its slot is taken: pages of a large pool that were never used are never touched, so an
-// idle program does not keep tens of megabytes of sequencer events resident. Taking stays free of
-// allocation (the render thread takes engine events).
+// The storage is one zeroed allocation made up front. By default an element is constructed the
+// first time its slot is taken, so pages of a large pool that were never used are never touched
+// (an idle program does not keep tens of megabytes of sequencer events resident). A pool the render
+// thread takes from is made with kConstructAll: every element and slot is touched at start-up, so
+// no page is first faulted in on the render thread. Taking never allocates.
 
 #include <cassert>
 #include <cstddef>
@@ -14,15 +15,21 @@
 #include <memory>
 #include <new>
 
+enum class PoolPages { kOnFirstUse, kConstructAll };
+
 template <class T>
 class Pool {
  public:
-  explicit Pool(int count)
+  explicit Pool(int count, PoolPages pages = PoolPages::kOnFirstUse)
       : elements_(static_cast<T*>(std::calloc(static_cast<size_t>(count), sizeof(T)))),
         slots_(static_cast<Slot*>(std::calloc(static_cast<size_t>(count), sizeof(Slot)))),
         count_(count) {
     static_assert(alignof(T) <= alignof(std::max_align_t), "calloc's alignment");
     if (!elements_ || !slots_) throw std::bad_alloc();
+    if (pages == PoolPages::kConstructAll) {
+      while (constructed_ < count_) new (&elements_[constructed_++]) T();
+      for (int i = 0; i < count_; ++i) new (&slots_[i]) Slot();
+    }
   }
   ~Pool() {
     for (int i = 0; i < constructed_; ++i) elements_[i].~T();
@@ -46,7 +53,10 @@ class Pool {
     s.committed = false;
     s.prev = last_;
     s.next = -1;
-    if (last_ >= 0) slots_[last_].next = idx; else first_ = idx;
+    if (last_ >= 0)
+      slots_[last_].next = idx;
+    else
+      first_ = idx;
     last_ = idx;
     ++used_;
     cursor_ = (idx + 1) % count_;
@@ -63,8 +73,14 @@ class Pool {
     Slot& s = slots_[idx];
     assert(s.used && "put of a free slot");
     if (idx == walkNext_) walkNext_ = s.next;
-    if (s.prev >= 0) slots_[s.prev].next = s.next; else first_ = s.next;
-    if (s.next >= 0) slots_[s.next].prev = s.prev; else last_ = s.prev;
+    if (s.prev >= 0)
+      slots_[s.prev].next = s.next;
+    else
+      first_ = s.next;
+    if (s.next >= 0)
+      slots_[s.next].prev = s.prev;
+    else
+      last_ = s.prev;
     s = Slot{};
     --used_;
   }

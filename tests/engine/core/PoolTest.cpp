@@ -85,6 +85,15 @@ TEST(Pool, ElementsAreMadeWhenFirstTakenAndEndWithThePool) {
     EXPECT_EQ(made, 5);
   }
   EXPECT_EQ(ended, 5);
+  // A pool the render thread takes from makes everything at once: no first touch happens there.
+  made = ended = 0;
+  {
+    Pool<Counted> eager(1000, PoolPages::kConstructAll);
+    EXPECT_EQ(made, 1000);
+    ASSERT_NE(eager.take(), nullptr);
+    EXPECT_EQ(made, 1000);
+  }
+  EXPECT_EQ(ended, 1000);
 }
 
 }  // namespace

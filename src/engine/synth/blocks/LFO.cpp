@@ -15,7 +15,7 @@ constexpr uint32_t kRandAdd = 12957u;
 constexpr float kRandScale = 4.6566e-10f;  // maps a signed 32-bit value onto -1..1
 }  // namespace
 
-uint32_t LFO::randSeedIdx = 0;
+thread_local uint32_t LFO::randSeedIdx = 0;
 
 LFO::LFO(WaveTable* table_) : waveTable(table_) {
   assert(waveTable != nullptr && "table != NULL");

@@ -40,8 +40,10 @@ class LFO : public NoteOperator {
   uint32_t seed = 0;
   float randomValue = 0.0f;
 
-  // Seeds the random LFOs of successive notes; shared by all LFOs.
-  static uint32_t randSeedIdx;
+  // Seeds the random LFOs of successive notes; shared by all LFOs that render on one thread (in
+  // the program, the render thread), so engines rendering side by side on other threads neither
+  // race on it nor change each other's sequence.
+  static thread_local uint32_t randSeedIdx;
 
  private:
   void chooseWave(float wave);
