@@ -99,8 +99,11 @@ int KeyboardModel::findHeld(int viewKey, int source) const {
 }
 
 // A free slot; when every slot is in use, the slot already holding the same key is taken over (its
-// highlight stays); else the press is dropped, logged once until a slot comes free again.
-int KeyboardModel::takeSlot(int viewKey) {
+// highlight stays); else the press is dropped, logged once until a slot comes free again. The
+// taken-over note ends first, on its own performer with its own source, even when the new press is
+// for the same performer: every key-on (and its echo to MIDI out) gets its key-off, and the new
+// press then sounds afresh rather than being refused as a second key-on of a key already on.
+int KeyboardModel::takeSlot(int viewKey, int64_t time) {
   if (!keyUpsSet_.empty()) {
     const int s = keyUpsSet_.first();
     keyUpsSet_.erase(s);
@@ -109,7 +112,9 @@ int KeyboardModel::takeSlot(int viewKey) {
   }
   for (int i = 0; i < keyDownsSet_.size(); ++i) {
     const int s = keyDownsSet_.at(i);
-    if (keyDowns_[s].keyNumber != viewKey) continue;
+    const KeyDown& d = keyDowns_[s];
+    if (d.keyNumber != viewKey) continue;
+    rack_.keyOff(time, midiKeyOf(d.keyNumber), d.performer, d.source);
     keyDownsSet_.erase(s);
     touchesDict_.unmapSlot(s);
     return s;
@@ -192,7 +197,7 @@ void KeyboardModel::releaseKey(int key, int64_t /*time*/, int source) {
 int KeyboardModel::pressKey(int viewKey, float velocity, const ModelPoint* pos, std::optional<TouchId> touch,
                             int64_t time, int source) {
   viewKey = clampViewKey(viewKey);
-  const int slot = takeSlot(viewKey);
+  const int slot = takeSlot(viewKey, time);
   if (slot < 0) return -1;
   KeyDown& d = slotAt(slot);
   d.pos = pos ? pos->x : 0.0f;

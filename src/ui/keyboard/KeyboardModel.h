@@ -171,7 +171,7 @@ class KeyboardModel {
   static int viewKeyOf(int midiKey);
   bool inUse(int slot) const { return keyDownsSet_.contains(slot); }
   KeyDown& slotAt(int slot) { return keyDowns_[slot]; }
-  int takeSlot(int viewKey);
+  int takeSlot(int viewKey, int64_t time);
   int findHeld(int viewKey, int source) const;
   void freeSlot(int slot);
   void lightSlot(int slot);

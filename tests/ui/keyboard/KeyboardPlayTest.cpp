@@ -424,8 +424,8 @@ TEST_F(KeyboardPlay, WhenEverySlotIsHeldTheSameKeyTakesItsSlotOverAndOthersAreDr
   EXPECT_TRUE(model.keyUpsSet().empty());
   EXPECT_EQ(rack.take().size(), static_cast<size_t>(KeyboardModel::kSlots));
 
-  model.pressKey(60, 0.5f, 1000, 1);  // takes over a slot of key 60
-  EXPECT_EQ(rack.take().size(), 1u);
+  model.pressKey(60, 0.5f, 1000, 1);  // takes over a slot of key 60, whose note ends first
+  EXPECT_EQ(rack.take(), (std::vector<RackCall>{{'f', 1000, 60, 0.0f, 0, 1}, {'n', 1000, 60, 0.5f, 0, 1}}));
   EXPECT_EQ(model.keyDownsSet().size(), KeyboardModel::kSlots);
   model.pressKey(61, 0.5f, 1000, 1);  // no slot: dropped, logged
   model.pressKey(62, 0.5f, 1000, 1);  // dropped, not logged again
@@ -452,6 +452,24 @@ TEST_F(KeyboardPlay, WhenEverySlotIsHeldTheSameKeyTakesItsSlotOverAndOthersAreDr
   EXPECT_EQ(rack.take().size(), static_cast<size_t>(KeyboardModel::kSlots));
   EXPECT_TRUE(litFrames().empty());
   EXPECT_EQ(model.keyUpsSet().size(), KeyboardModel::kSlots);
+}
+
+TEST(KeyboardExhausted, ATakenOverSlotsNoteEndsOnItsPerformerBeforeTheNewPress) {
+  for (int performer : {0, 1}) {
+    SCOPED_TRACE(performer);
+    KeyboardRig rig;
+    rig.touch(1, rig.white(7));  // the first slot of key 60: a finger's, for performer 0
+    for (int i = 1; i < KeyboardModel::kSlots; ++i) rig.model.pressKey(60, 0.5f, 1000, 1);
+    rig.rack.take();
+    rig.roles.performer = performer;  // the keyboard plays another performer now, or the same
+    rig.clock.now = 2000;
+    rig.model.pressKey(60, 0.5f, 1900, 1);
+    EXPECT_EQ(rig.rack.take(),
+              (std::vector<RackCall>{{'f', 1900, 60, 0.0f, 0, 0}, {'n', 1900, 60, 0.5f, performer, 1}}));
+    EXPECT_EQ(rig.model.slotForTouch(1), -1);
+    rig.lift(1, rig.white(7));  // its slot went to the new press: nothing more
+    EXPECT_TRUE(rig.rack.take().empty());
+  }
 }
 
 TEST_F(KeyboardPlay, TheTwentiethHighlightMovesToANewKeyAndStaysWithIt) {
