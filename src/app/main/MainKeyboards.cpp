@@ -112,9 +112,12 @@ void MainViewController::showMidiKeyOn(uint16_t key, float velocity, int64_t tim
   if (keysView_) keysView_->pressKey(key, velocity, time, kSourceMidi);
 }
 
+// The keyboard that holds the key from MIDI: after a swap the note's press may sit on the other
+// one, and the key held on screen of the same number is not the note's. Keys outside the 77 shown
+// are held too (they sound unlit), so the question is the slot's, not whether the key is down.
 void MainViewController::showMidiKeyOff(uint16_t key, int64_t time) {
   for (KeyboardView* kb : {keysView_, dualKeysView_})
-    if (kb && kb->isKeyDown(key)) {
+    if (kb && kb->isKeyDownFrom(key, kSourceMidi)) {
       kb->releaseKey(key, time, kSourceMidi);
       return;
     }

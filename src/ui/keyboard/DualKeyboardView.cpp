@@ -11,5 +11,5 @@ DualKeyboardView::DualKeyboardView(fenz::ui::KeyboardRack& rack, fenz::ui::Keybo
 void DualKeyboardView::viewDidLeaveSuperview(QWidget* oldSuperview) {
   KeyboardView::viewDidLeaveSuperview(oldSuperview);
   // Off the screen, not moved to another superview: nothing may keep sounding that no one sees.
-  if (!parentWidget()) allKeysOffSource(0);
+  if (!parentWidget()) allKeysOff();
 }

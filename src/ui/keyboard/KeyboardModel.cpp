@@ -56,7 +56,7 @@ void KeyboardModel::setLocked(bool on) {
 }
 
 void KeyboardModel::setHold(bool on) {
-  if (hold_ && !on) allKeysOffSource(kSourceScreen);
+  if (hold_ && !on) allKeysOff();
   hold_ = on;
 }
 
@@ -89,21 +89,21 @@ int KeyboardModel::viewKeyOf(int midiKey) {
   return (midiKey < 0 ? 0 : (midiKey > 127 ? 127 : midiKey)) - kTransposition;
 }
 
-int KeyboardModel::findHeld(int viewKey, int preferredSource) const {
-  int any = -1;
+// The first held slot of the view key pressed from source, or -1.
+int KeyboardModel::findHeld(int viewKey, int source) const {
   for (int i = 0; i < keyDownsSet_.size(); ++i) {
     const int s = keyDownsSet_.at(i);
-    const KeyDown& d = keyDowns_[s];
-    if (d.keyNumber != viewKey) continue;
-    if (d.source == preferredSource) return s;
-    if (any < 0) any = s;
+    if (keyDowns_[s].keyNumber == viewKey && keyDowns_[s].source == source) return s;
   }
-  return any;
+  return -1;
 }
 
 // A free slot; when every slot is in use, the slot already holding the same key is taken over (its
-// highlight stays); else the press is dropped, logged once until a slot comes free again.
-int KeyboardModel::takeSlot(int viewKey) {
+// highlight stays); else the press is dropped, logged once until a slot comes free again. The
+// taken-over note ends first, on its own performer with its own source, even when the new press is
+// for the same performer: every key-on (and its echo to MIDI out) gets its key-off, and the new
+// press then sounds afresh rather than being refused as a second key-on of a key already on.
+int KeyboardModel::takeSlot(int viewKey, int64_t time) {
   if (!keyUpsSet_.empty()) {
     const int s = keyUpsSet_.first();
     keyUpsSet_.erase(s);
@@ -112,7 +112,9 @@ int KeyboardModel::takeSlot(int viewKey) {
   }
   for (int i = 0; i < keyDownsSet_.size(); ++i) {
     const int s = keyDownsSet_.at(i);
-    if (keyDowns_[s].keyNumber != viewKey) continue;
+    const KeyDown& d = keyDowns_[s];
+    if (d.keyNumber != viewKey) continue;
+    rack_.keyOff(time, midiKeyOf(d.keyNumber), d.performer, d.source);
     keyDownsSet_.erase(s);
     touchesDict_.unmapSlot(s);
     return s;
@@ -181,7 +183,10 @@ void KeyboardModel::pressKey(int key, float velocity, int64_t time, int source) 
 }
 
 void KeyboardModel::releaseKey(int key, int source) {
-  const int slot = findHeld(viewKeyOf(key), source);
+  int slot = findHeld(viewKeyOf(key), source);
+  // A MIDI note-off ends only a note from MIDI: a key held by a finger or by hold has its own
+  // release, and the note it echoed to MIDI out needs that release's key-off.
+  if (slot < 0 && source != kSourceMidi) slot = keyDownIdxForKey(key);
   if (slot >= 0) upForDownIndex(slot, clock_.currentSampleTime(), source);
 }
 
@@ -192,7 +197,7 @@ void KeyboardModel::releaseKey(int key, int64_t /*time*/, int source) {
 int KeyboardModel::pressKey(int viewKey, float velocity, const ModelPoint* pos, std::optional<TouchId> touch,
                             int64_t time, int source) {
   viewKey = clampViewKey(viewKey);
-  const int slot = takeSlot(viewKey);
+  const int slot = takeSlot(viewKey, time);
   if (slot < 0) return -1;
   KeyDown& d = slotAt(slot);
   d.pos = pos ? pos->x : 0.0f;
@@ -214,13 +219,14 @@ int KeyboardModel::pressKey(int viewKey, float velocity, const ModelPoint* pos, 
 
   if (d.holdRelease) {
     // Touching a held key again: the new slot takes over the old one's light and releases the key
-    // when its touch lifts. The key sounds already; nothing is sent.
+    // when its touch lifts. The key sounds already; nothing is sent, and the note keeps its source.
     std::array<int16_t, KeySlotSet::kCapacity> held;
     const int n = keyDownsSet_.snapshot(held);
     for (int i = 0; i < n; ++i) {
       const int other = held[i];
       if (other == slot || keyDowns_[other].keyNumber != viewKey) continue;
       giveHighlight(other, slot);
+      d.source = keyDowns_[other].source;
       freeSlot(other);
       break;
     }
@@ -235,7 +241,7 @@ int KeyboardModel::pressKey(int viewKey, float velocity, const ModelPoint* pos, 
 
   // A new key on a performer that plays one note at a time (or on the transposing keyboard while the
   // arpeggio transposes) lets go of the keys held before it; the new slot is not in use yet.
-  if (hold_ && source != kSourceMidi && exclusive && !wasOn) allKeysOffSource(source);
+  if (hold_ && source != kSourceMidi && exclusive && !wasOn) allKeysOff();
 
   keyDownsSet_.insert(slot);
   if (touch) touchesDict_.map(*touch, slot);
@@ -250,19 +256,19 @@ void KeyboardModel::upForDownIndex(int slot, int64_t time, int source) {
   if (!inUse(slot)) return;
   KeyDown& d = slotAt(slot);
   if (hold_ && source != kSourceMidi && !d.holdRelease) return;
-  rack_.keyOff(time, midiKeyOf(d.keyNumber), d.performer, source);
+  rack_.keyOff(time, midiKeyOf(d.keyNumber), d.performer, d.source);
   unlightSlot(slot);
   freeSlot(slot);
 }
 
-void KeyboardModel::allKeysOffSource(int source) {
+void KeyboardModel::allKeysOff() {
   const int64_t time = clock_.currentSampleTime();
   std::array<int16_t, KeySlotSet::kCapacity> held;
   const int n = keyDownsSet_.snapshot(held);
   for (int i = 0; i < n; ++i) {
     const int slot = held[i];
     const KeyDown& d = keyDowns_[slot];
-    rack_.keyOff(time, midiKeyOf(d.keyNumber), d.performer, source);
+    rack_.keyOff(time, midiKeyOf(d.keyNumber), d.performer, d.source);
     freeSlot(slot);
     unlightSlot(slot);
   }
@@ -271,6 +277,10 @@ void KeyboardModel::allKeysOffSource(int source) {
 bool KeyboardModel::isKeyDown(int key) const {
   if (key < kTransposition) return false;
   return keyDownIdxForKey(key) >= 0;
+}
+
+bool KeyboardModel::isKeyDownFrom(int key, int source) const {
+  return findHeld(viewKeyOf(key), source) >= 0;
 }
 
 int KeyboardModel::keyDownIdxForKey(int key) const {
@@ -362,11 +372,12 @@ void KeyboardModel::movedIdx(int slot, ModelPoint from, ModelPoint to, TouchId t
     if (key == slotAt(slot).keyNumber) return;
     const uint16_t oldKey = midiKeyOf(slotAt(slot).keyNumber);
     const int oldPerformer = slotAt(slot).performer;
+    const int oldSource = slotAt(slot).source;
     const int pressed = pressKey(key, velocity, &to, touch, time, kSourceScreen);
     // With hold on and an exclusive performer the press has let go of every held key already,
     // the old one included: it must not get a second key-off.
     if (pressed < 0 || pressed == slot || !inUse(slot)) return;
-    rack_.keyOff(time, oldKey, oldPerformer, kSourceScreen);
+    rack_.keyOff(time, oldKey, oldPerformer, oldSource);
     unlightSlot(slot);
     freeSlot(slot);
     return;

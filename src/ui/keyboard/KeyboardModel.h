@@ -52,7 +52,7 @@ struct KeyDown {
   int keyNumber = 0;         // view key
   bool holdRelease = false;  // with hold on, releasing this slot's touch releases the key
   int performer = 0;         // the performer the key went to: its key-off goes there too
-  int source = 0;            // the event source of the press
+  int source = 0;            // the event source of the note the key sounds: its key-off carries it too
 };
 
 class KeyboardModel {
@@ -103,7 +103,8 @@ class KeyboardModel {
   // With the given velocity and time, without a touch (the MIDI echo: source 1).
   void pressKey(int key, float velocity, int64_t time, int source);
   // The first held slot of the key, preferring one pressed from the same source, released at the
-  // current sample time (the MIDI echo passes its note's time, which is not used).
+  // current sample time (the MIDI echo passes its note's time, which is not used). A MIDI note-off
+  // (source 1) releases only a key pressed from MIDI: a key held on screen keeps sounding.
   void releaseKey(int key, int source);
   void releaseKey(int key, int64_t time, int source);
   // The common press of a view key; pos and touch for a touch press. Answers the slot, or -1 when
@@ -112,8 +113,12 @@ class KeyboardModel {
                int source);
   void upForDownIndex(int slot, int source);
   void upForDownIndex(int slot, int64_t time, int source);
-  void allKeysOffSource(int source);
+  // Releases every held key, each with the source of its own key-on, so that the rack's echo to MIDI
+  // out sends a note-off for exactly the notes it sent.
+  void allKeysOff();
   bool isKeyDown(int key) const;
+  // Whether a slot holds the key pressed from source; unlike isKeyDown, for every MIDI key 0..127.
+  bool isKeyDownFrom(int key, int source) const;
   int keyDownIdxForKey(int key) const;
   int getLowestKeyDownNumber() const;
   int calcKeyForPoint(ModelPoint p, float* velocity) const;
@@ -166,8 +171,8 @@ class KeyboardModel {
   static int viewKeyOf(int midiKey);
   bool inUse(int slot) const { return keyDownsSet_.contains(slot); }
   KeyDown& slotAt(int slot) { return keyDowns_[slot]; }
-  int takeSlot(int viewKey);
-  int findHeld(int viewKey, int preferredSource) const;
+  int takeSlot(int viewKey, int64_t time);
+  int findHeld(int viewKey, int source) const;
   void freeSlot(int slot);
   void lightSlot(int slot);
   void unlightSlot(int slot);

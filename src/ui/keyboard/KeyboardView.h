@@ -83,8 +83,9 @@ class KeyboardView : public KVZView, private fenz::ui::KeyboardObserver {
                int source);
   void upForDownIndex(int slot, int source) { model_.upForDownIndex(slot, source); }
   void upForDownIndex(int slot, int64_t time, int source) { model_.upForDownIndex(slot, time, source); }
-  void allKeysOffSource(int source) { model_.allKeysOffSource(source); }
+  void allKeysOff() { model_.allKeysOff(); }
   bool isKeyDown(int key) const { return model_.isKeyDown(key); }
+  bool isKeyDownFrom(int key, int source) const { return model_.isKeyDownFrom(key, source); }
   int keyDownIdxForKey(int key) const { return model_.keyDownIdxForKey(key); }
   int getLowestKeyDownNumber() const { return model_.getLowestKeyDownNumber(); }
   // The view key under a point of the view, and its velocity.

@@ -1,6 +1,7 @@
 #include "ui/paint/Image.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QRectF>
 
@@ -62,15 +63,15 @@ Image Image::named(std::string_view name) {
 }
 
 Image Image::fromFiles(const QString& path1x, const QString& path2x) {
+  // The size comes from the file's header; the pixels are decoded at their first use.
+  auto headerSize = [](const QString& path) { return path.isEmpty() ? QSize() : QImageReader(path).size(); };
+  QSizeF points = headerSize(path1x);
+  if (points.isEmpty()) points = QSizeF(headerSize(path2x)) / 2.0;
+  if (points.isEmpty()) return {};
   auto d = std::make_shared<Data>();
   d->path1x = path1x;
   d->path2x = path2x;
-  if (!d->one().isNull())
-    d->points = d->one().deviceIndependentSize();
-  else if (!d->two().isNull())
-    d->points = d->two().deviceIndependentSize();
-  else
-    return {};
+  d->points = points;
   Image image;
   image.data_ = std::move(d);
   return image;

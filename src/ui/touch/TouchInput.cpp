@@ -135,9 +135,14 @@ bool TouchInput::handleTouch(QEvent* e, TouchResponder& responder) {
     return true;
   }
   const double now = uiClock().now();
-  // One event may hold touches in several phases: each phase is told in turn, begins first.
-  TouchEvent began, moved, ended;
-  began.timestamp = moved.timestamp = ended.timestamp = now;
+  // One event may hold touches in several phases: each phase is told in turn, stale touches'
+  // cancels first, then begins.
+  TouchEvent cancels, began, moved, ended;
+  cancels.timestamp = began.timestamp = moved.timestamp = ended.timestamp = now;
+  // A new sequence: any finger still down belongs to one whose end never came.
+  if (e->type() == QEvent::TouchBegin)
+    for (Active& f : fingers_)
+      if (f.inUse) cancels.touches.push_back(cancelled(f, now));
   for (const QEventPoint& point : te->points()) {
     const QPointF p = point.position();
     Touch t;
@@ -146,6 +151,9 @@ bool TouchInput::handleTouch(QEvent* e, TouchResponder& responder) {
     switch (point.state()) {
       case QEventPoint::Pressed: {
         Active* f = findFinger(point.id());
+        // The id pressed again while its touch is down: that touch missed its release and ends
+        // before the record serves the new one, so whoever holds it lets go.
+        if (f) cancels.touches.push_back(cancelled(*f, now));
         if (!f) f = freeFinger();
         if (!f) continue;  // more fingers than the hand has: ignored
         f->inUse = true;
@@ -190,28 +198,30 @@ bool TouchInput::handleTouch(QEvent* e, TouchResponder& responder) {
         break;  // stationary
     }
   }
+  if (!cancels.touches.isEmpty()) responder.touchesCancelled(cancels);
   if (!began.touches.isEmpty()) responder.touchesBegan(began);
   if (!moved.touches.isEmpty()) responder.touchesMoved(moved);
   if (!ended.touches.isEmpty()) responder.touchesEnded(ended);
   return true;
 }
 
+Touch TouchInput::cancelled(Active& a, double now) {
+  Touch t;
+  t.id = a.id;
+  t.phase = TouchPhase::kCancelled;
+  t.location = t.previousLocation = a.last;
+  t.timestamp = now;
+  t.tapCount = a.tapCount;
+  a.inUse = false;
+  return t;
+}
+
 void TouchInput::cancelAll(TouchResponder& responder) {
   TouchEvent out;
   out.timestamp = uiClock().now();
-  auto cancel = [&](Active& a) {
-    if (!a.inUse) return;
-    Touch t;
-    t.id = a.id;
-    t.phase = TouchPhase::kCancelled;
-    t.location = t.previousLocation = a.last;
-    t.timestamp = out.timestamp;
-    t.tapCount = a.tapCount;
-    a.inUse = false;
-    out.touches.push_back(t);
-  };
-  cancel(mouse_);
-  for (Active& f : fingers_) cancel(f);
+  if (mouse_.inUse) out.touches.push_back(cancelled(mouse_, out.timestamp));
+  for (Active& f : fingers_)
+    if (f.inUse) out.touches.push_back(cancelled(f, out.timestamp));
   if (!out.touches.isEmpty()) responder.touchesCancelled(out);
 }
 

@@ -42,6 +42,8 @@ class TouchInput {
   bool handleTouch(QEvent* e, TouchResponder& responder);
   Active* findFinger(int deviceId);
   Active* freeFinger();
+  // Ends a's touch: the cancelled touch to tell, a no longer in use.
+  static Touch cancelled(Active& a, double now);
 
   Active mouse_;
   std::array<Active, kMaxFingers> fingers_;

@@ -135,6 +135,55 @@ TEST_F(KeyboardPlay, AMidiNoteOffReleasesTheMidiSlotAndLeavesTheFingersKey) {
   EXPECT_EQ(rack.take(), (std::vector<RackCall>{{'f', 1000, 60, 0.0f, 0, 0}}));
 }
 
+TEST(KeyboardMidiRelease, AMidiNoteOffLeavesAKeyNotPressedFromMidi) {
+  enum class Held { kFinger, kByHold, kScreenCall, kReplay };
+  for (Held held : {Held::kFinger, Held::kByHold, Held::kScreenCall, Held::kReplay}) {
+    SCOPED_TRACE(static_cast<int>(held));
+    KeyboardRig rig;
+    if (held == Held::kByHold) rig.model.setHold(true);
+    if (held == Held::kFinger || held == Held::kByHold) rig.touch(1, rig.white(7));
+    if (held == Held::kByHold) rig.lift(1, rig.white(7));
+    if (held == Held::kScreenCall) rig.model.pressKey(60, 0);
+    if (held == Held::kReplay) rig.model.pressKey(60, 2);
+    rig.rack.take();
+    EXPECT_FALSE(rig.model.isKeyDownFrom(60, 1));
+    rig.model.releaseKey(60, 1000, 1);
+    EXPECT_TRUE(rig.rack.take().empty());
+    EXPECT_TRUE(rig.model.isKeyDown(60));
+  }
+}
+
+TEST_F(KeyboardPlay, EachKeyOffGoesOutWithTheSourceOfItsKeyOn) {
+  // The rack echoes to MIDI out by source, so a key-off of another source than its key-on would
+  // leave an echoed note hanging, or send a note-off for a note never sent.
+  touch(1, white(7));                 // 60 from the screen
+  model.pressKey(62, 0.5f, 1000, 1);  // 62 from MIDI
+  model.pressKey(64, 2);              // 64 replayed
+  rack.take();
+  model.allKeysOff();
+  EXPECT_EQ(rack.take(), (std::vector<RackCall>{
+                             {'f', 1000, 60, 0.0f, 0, 0}, {'f', 1000, 62, 0.0f, 0, 1}, {'f', 1000, 64, 0.0f, 0, 2}}));
+}
+
+TEST(KeyboardMidiRelease, AFingerTakingOverAHeldKeyKeepsTheSourceOfItsNote) {
+  for (int source : {0, 1, 2}) {
+    SCOPED_TRACE(source);
+    KeyboardRig rig;
+    rig.model.setHold(true);
+    if (source == 0) {
+      rig.touch(1, rig.white(7));
+      rig.lift(1, rig.white(7));
+    } else {
+      rig.model.pressKey(60, 0.5f, 1000, source);
+    }
+    rig.rack.take();
+    rig.touch(2, rig.white(7));  // the held key again: the finger now releases it
+    rig.lift(2, rig.white(7));
+    EXPECT_EQ(rig.rack.take(), (std::vector<RackCall>{{'f', 1000, 60, 0.0f, 0, source}}));
+    EXPECT_FALSE(rig.model.isKeyDown(60));
+  }
+}
+
 TEST_F(KeyboardPlay, KeysOutsideTheViewSoundUnlitAndMidiKeysStayInRange) {
   const struct {
     int key;      // as given
@@ -163,7 +212,7 @@ TEST_F(KeyboardPlay, AKeyIsReleasedOnThePerformerItWasPressedFor) {
   model.pressKey(62, 0);
   roles.performer = 3;  // the instrument or the transposition changed with keys down
   lift(1, white(7));
-  model.allKeysOffSource(0);
+  model.allKeysOff();
   const std::vector<RackCall> calls = rack.take();
   ASSERT_EQ(calls.size(), 4u);
   EXPECT_EQ(calls[2].key, 60);
@@ -206,7 +255,7 @@ TEST_F(KeyboardPlay, HoldKeepsLiftedKeysUntilTouchedAgain) {
 
 TEST_F(KeyboardPlay, AllKeysOffLeavesAFingerStillDownWithoutItsKey) {
   touch(1, white(7));
-  model.allKeysOffSource(0);
+  model.allKeysOff();
   EXPECT_EQ(rack.take().back().kind, 'f');
   EXPECT_EQ(model.slotForTouch(1), -1);
   lift(1, white(7));
@@ -375,8 +424,8 @@ TEST_F(KeyboardPlay, WhenEverySlotIsHeldTheSameKeyTakesItsSlotOverAndOthersAreDr
   EXPECT_TRUE(model.keyUpsSet().empty());
   EXPECT_EQ(rack.take().size(), static_cast<size_t>(KeyboardModel::kSlots));
 
-  model.pressKey(60, 0.5f, 1000, 1);  // takes over a slot of key 60
-  EXPECT_EQ(rack.take().size(), 1u);
+  model.pressKey(60, 0.5f, 1000, 1);  // takes over a slot of key 60, whose note ends first
+  EXPECT_EQ(rack.take(), (std::vector<RackCall>{{'f', 1000, 60, 0.0f, 0, 1}, {'n', 1000, 60, 0.5f, 0, 1}}));
   EXPECT_EQ(model.keyDownsSet().size(), KeyboardModel::kSlots);
   model.pressKey(61, 0.5f, 1000, 1);  // no slot: dropped, logged
   model.pressKey(62, 0.5f, 1000, 1);  // dropped, not logged again
@@ -399,10 +448,28 @@ TEST_F(KeyboardPlay, WhenEverySlotIsHeldTheSameKeyTakesItsSlotOverAndOthersAreDr
   EXPECT_EQ(count, 1u) << *log;
 
   rack.take();
-  model.allKeysOffSource(1);
+  model.allKeysOff();
   EXPECT_EQ(rack.take().size(), static_cast<size_t>(KeyboardModel::kSlots));
   EXPECT_TRUE(litFrames().empty());
   EXPECT_EQ(model.keyUpsSet().size(), KeyboardModel::kSlots);
+}
+
+TEST(KeyboardExhausted, ATakenOverSlotsNoteEndsOnItsPerformerBeforeTheNewPress) {
+  for (int performer : {0, 1}) {
+    SCOPED_TRACE(performer);
+    KeyboardRig rig;
+    rig.touch(1, rig.white(7));  // the first slot of key 60: a finger's, for performer 0
+    for (int i = 1; i < KeyboardModel::kSlots; ++i) rig.model.pressKey(60, 0.5f, 1000, 1);
+    rig.rack.take();
+    rig.roles.performer = performer;  // the keyboard plays another performer now, or the same
+    rig.clock.now = 2000;
+    rig.model.pressKey(60, 0.5f, 1900, 1);
+    EXPECT_EQ(rig.rack.take(),
+              (std::vector<RackCall>{{'f', 1900, 60, 0.0f, 0, 0}, {'n', 1900, 60, 0.5f, performer, 1}}));
+    EXPECT_EQ(rig.model.slotForTouch(1), -1);
+    rig.lift(1, rig.white(7));  // its slot went to the new press: nothing more
+    EXPECT_TRUE(rig.rack.take().empty());
+  }
 }
 
 TEST_F(KeyboardPlay, TheTwentiethHighlightMovesToANewKeyAndStaysWithIt) {

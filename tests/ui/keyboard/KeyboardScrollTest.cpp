@@ -228,7 +228,7 @@ TEST_F(KeyboardScrolling, TheLowestHeldKeyComesJustInsideTheLeftEnd) {
   for (int key : {48, 60, 67}) {
     for (float start : starts) {
       SCOPED_TRACE(testing::Message() << "key " << key << " from " << start);
-      model.allKeysOffSource(0);
+      model.allKeysOff();
       model.pressKey(key + 7, 0);
       model.pressKey(key, 0);
       model.setVirtualCenter(start == 0.0f ? (model.dims().minCenterX + model.dims().maxCenterX) / 2.0f : start);
@@ -240,7 +240,7 @@ TEST_F(KeyboardScrolling, TheLowestHeldKeyComesJustInsideTheLeftEnd) {
       EXPECT_LT(left, whiteKey());
     }
   }
-  model.allKeysOffSource(0);
+  model.allKeysOff();
   const float vc = model.getVirtualCenter();
   model.scrollToLowestKeyDown();  // nothing held: nothing moves
   EXPECT_EQ(model.getVirtualCenter(), vc);

@@ -303,7 +303,7 @@ TEST(DualKeyboardView, TakenOffTheScreenItLetsGoOfEveryKeyHeldEvenInHoldTheMainO
       ASSERT_EQ(off.size(), 3u);
       for (const RackCall& k : off) {
         EXPECT_EQ(k.kind, 'f');
-        EXPECT_EQ(k.source, 0);
+        EXPECT_EQ(k.source, k.key == 72 ? 1 : 0) << "each with the source of its key-on";
         EXPECT_EQ(k.time, 5000);
       }
       EXPECT_TRUE(rig.view->model().keyDownsSet().empty());

@@ -3,12 +3,20 @@
 #include <QImage>
 #include <QPainter>
 
+#include "support/TempDir.h"
 #include "ui/DeviceFamily.h"
 #include "ui/paint/Image.h"
 
 namespace {
 
 using fenz::ui::Image;
+
+// Writes a picture of w x h pixels in one colour.
+void writePicture(const QString& path, int w, int h, Qt::GlobalColor color) {
+  QImage picture(w, h, QImage::Format_RGB32);
+  picture.fill(color);
+  ASSERT_TRUE(picture.save(path, "PNG"));
+}
 
 TEST(Image, NamesCarryTheFamilyAndTheScaleBeforeTheExtension) {
   EXPECT_EQ(Image::candidatePath("/r", "knob_base.png", false, false), "/r/knob_base.png");
@@ -29,6 +37,25 @@ TEST(Image, TheStartUpPictureHasTheSizeOfEachFamily) {
   EXPECT_EQ(phone.pixmap(2.0).width(), 960);
   EXPECT_EQ(phone.pixmap(2.0).devicePixelRatio(), 2.0);
   EXPECT_EQ(phone.pixmap(1.0).width(), 480);
+}
+
+TEST(Image, FilesAreMeasuredWhenMadeAndReadAtFirstUseOfEachScale) {
+  // The 2x start-up picture alone is 12 MB: making an image only reads the files' headers.
+  const struct { bool one, two; } cases[] = {{true, false}, {false, true}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "1x " << c.one << ", 2x " << c.two);
+    fenz::test::TempDir dir;
+    const QString one = QString::fromStdString(dir.file("p.png")), two = QString::fromStdString(dir.file("p@2x.png"));
+    if (c.one) writePicture(one, 30, 20, Qt::red);
+    if (c.two) writePicture(two, 60, 40, Qt::red);
+    const Image image = Image::fromFiles(c.one ? one : QString(), c.two ? two : QString());
+    EXPECT_EQ(image.size(), QSizeF(30, 20));
+    // Pixels read now are what the files hold now.
+    if (c.one) writePicture(one, 30, 20, Qt::blue);
+    if (c.two) writePicture(two, 60, 40, Qt::blue);
+    for (double ratio : {1.0, 2.0})
+      EXPECT_EQ(image.pixmap(ratio).toImage().pixel(0, 0), QColor(Qt::blue).rgb()) << ratio;
+  }
 }
 
 TEST(Image, AMissingImageIsNoneAndDrawsNothing) {

@@ -136,6 +136,49 @@ TEST(TouchInput, CancellingEndsEveryTouchInProgress) {
   EXPECT_EQ(r.seen.size(), 2u);  // the release of a cancelled touch is not told
 }
 
+// A touch event of one point as the window system would hand it over (the point's place in the
+// widget is not set: this only follows the touches' identities).
+bool sendTouch(Recorder& r, QEvent::Type type, int deviceId, QEventPoint::State state) {
+  QTouchEvent e(type, nullptr, Qt::NoModifier, {QEventPoint(deviceId, state, {}, {})});
+  return r.input().handle(&e, r);
+}
+
+TEST(TouchInput, AStaleFingerIsCancelledBeforeANewTouchBegins) {
+  // A touch sequence whose end never came (a lost TouchEnd), or a point pressed again under the
+  // id of one still down: the old touch is cancelled, so whoever holds it lets go.
+  const struct {
+    const char* what;
+    QEvent::Type type;
+    int deviceId;
+    bool cancelsFirst;
+  } cases[] = {{"a new sequence", QEvent::TouchBegin, 7, true},
+               {"a new sequence, the same id", QEvent::TouchBegin, 5, true},
+               {"the id pressed again", QEvent::TouchUpdate, 5, true},
+               {"a second finger", QEvent::TouchUpdate, 7, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fenz::test::FakeUiClock clock;
+    Recorder r;
+    ASSERT_TRUE(sendTouch(r, QEvent::TouchBegin, 5, QEventPoint::Pressed));
+    ASSERT_TRUE(sendTouch(r, c.type, c.deviceId, QEventPoint::Pressed));
+    std::vector<TouchPhase> phases;
+    for (const Touch& t : r.seen) phases.push_back(t.phase);
+    const int first = r.seen.front().id, second = r.seen.back().id;
+    EXPECT_NE(first, second);
+    if (c.cancelsFirst) {
+      EXPECT_EQ(phases, (std::vector{TouchPhase::kBegan, TouchPhase::kCancelled, TouchPhase::kBegan}));
+      EXPECT_EQ(r.seen[1].id, first);
+    } else {
+      EXPECT_EQ(phases, (std::vector{TouchPhase::kBegan, TouchPhase::kBegan}));
+      sendTouch(r, QEvent::TouchUpdate, 5, QEventPoint::Released);
+    }
+    sendTouch(r, QEvent::TouchEnd, c.deviceId, QEventPoint::Released);
+    EXPECT_EQ(r.seen.back().phase, TouchPhase::kEnded);
+    EXPECT_EQ(r.seen.back().id, second);
+    EXPECT_FALSE(r.input().tracking()) << "no touch is left in use";
+  }
+}
+
 TEST(TapCounter, AQuickNearbyTapCountsOnAndALateOrFarOneStartsAgain) {
   struct Case {
     double pause;

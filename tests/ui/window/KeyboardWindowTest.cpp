@@ -132,7 +132,7 @@ TEST(RealWindow, TheMousePlaysTheKeyboardThroughTheRackIntoTheOutput) {
   const QPixmap shot = window.screen()->grabWindow(window.winId());
   EXPECT_FALSE(shot.isNull());
   shot.save(FENZ_SCREENSHOT_DIR "/keyboard-window-xcb.png");
-  keys->allKeysOffSource(0);
+  keys->allKeysOff();
   fenz::Settings::setShared(nullptr);
 }
 
