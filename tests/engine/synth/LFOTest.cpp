@@ -168,12 +168,13 @@ float randomOf(uint32_t seed) {
 
 // A random LFO holds one value per cycle; the first cycle keeps the value the LFO had.
 TEST(LFO, RandomValuesAreHeldForAWholeCycle) {
-  LFO::randSeedIdx = 0;
   LfoRig rig(makePatternStore());
+  const uint32_t before = LFO::randSeedIdx;  // 0 on a thread that made no random LFO yet
   rig.lfo.init(kControlRate256, 1.0f, kRand, 0.0f, 0.0f);  // a period of 4.3 steps
-  EXPECT_TRUE(rig.lfo.random);
-  EXPECT_EQ(rig.lfo.seed, 12957u);
-  EXPECT_EQ(LFO::randSeedIdx, 12957u);
+  ASSERT_TRUE(rig.lfo.random);
+  const uint32_t first = rig.lfo.seed;
+  ASSERT_EQ(first, lcg(before));
+  EXPECT_EQ(LFO::randSeedIdx, first);
 
   std::vector<float> outputs;
   for (int i = 0; i < 60; ++i) {
@@ -181,7 +182,7 @@ TEST(LFO, RandomValuesAreHeldForAWholeCycle) {
     outputs.push_back(rig.lfo.output);
   }
   // The distinct values in order, each held for 4 or 5 steps.
-  uint32_t seed = 12957u;
+  uint32_t seed = first;
   float expected = 0.0f;
   size_t i = 0;
   for (int cycle = 0; cycle < 10; ++cycle) {
@@ -191,7 +192,7 @@ TEST(LFO, RandomValuesAreHeldForAWholeCycle) {
       ++i;
     }
     if (cycle > 0) {
-      EXPECT_TRUE(run == 4 || run == 5) << "cycle " << cycle << " held " << run;
+      EXPECT_TRUE(run == 4 || run == 5) << "cycle " << cycle << " held " << run << " at step " << i;
     }
     EXPECT_GE(expected, -1.0f);
     EXPECT_LE(expected, 1.0f);
@@ -202,7 +203,7 @@ TEST(LFO, RandomValuesAreHeldForAWholeCycle) {
   // The next note's LFO gets the next seed, and starts from the value it last held.
   const float last = rig.lfo.output;
   rig.lfo.init(kControlRate256, 1.0f, kRand, 0.0f, 0.0f);
-  EXPECT_EQ(rig.lfo.seed, lcg(12957u));
+  EXPECT_EQ(rig.lfo.seed, lcg(lcg(before)));
   rig.lfo.calcOff();
   EXPECT_EQ(rig.lfo.output, last);
 }
