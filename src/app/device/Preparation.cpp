@@ -127,6 +127,9 @@ void prepare(const PrepareEnvironment& env, PrepareSteps& steps, const PreparePr
 
   onMain([&] { steps.removeAboutView(); });
   report(0.9f);
+  // Every posted report runs before preparation returns (posts and waits share one queue): the
+  // owner of the progress view may free it as soon as it sees preparation end.
+  onMain([] {});
 
   // The release limit follows the device from the first sound on, not only after the first
   // change of program.
