@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
   delegate->didFinishLaunching(launchUrl);
   const int rc = app.exec();
 
+  delegate->waitForPreparation();  // a quit that would not wait may come while it runs
   if (AudioManager* m = AudioManager::sharedManager()) m->stopAudio();
   FenzSynthAppDelegate::destroyMidiHandlers();
   delete delegate;

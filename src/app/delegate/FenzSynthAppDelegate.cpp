@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 #include <typeinfo>
+#include <utility>
 
 #include "app/delegate/AccessoryControls.h"
 #include "app/delegate/DiagnosticsReport.h"
@@ -82,7 +84,7 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
 }
 
 FenzSynthAppDelegate::~FenzSynthAppDelegate() {
-  if (prepareThread_.joinable()) prepareThread_.join();
+  waitForPreparation();
   FenzMidiHandler::setMappingSource(nullptr, nullptr, nullptr);
   KVZApplicationDelegate::setShared(nullptr);
   delete mainViewController_;
@@ -256,23 +258,52 @@ void FenzSynthAppDelegate::applicationDidEnterBackground() {
 }
 
 void FenzSynthAppDelegate::applicationWillTerminate(std::function<void()> done) {
-  if (quitting_) return;
-  quitting_ = true;
-  pollSave(std::move(done));
-}
-
-void FenzSynthAppDelegate::pollSave(std::function<void()> done) {
-  AudioManager* m = mainViewController_ ? mainViewController_->audioManager() : nullptr;
-  if (isPreparing() || (m && m->isInBackgroundSave())) {
-    // Wait on the main loop, which keeps the window answering, until the recording is written
-    // (and preparation, which builds what is saved, has finished).
-    QTimer::singleShot(kSavePollMs, this, [this, done = std::move(done)]() mutable { pollSave(std::move(done)); });
+  if (quitting_) {
+    // Asked again while waiting: the person wants out now.
+    if (!quitDone_) return;
+    forceQuit_ = true;
+    pollSave();
     return;
   }
-  saveState();
+  quitting_ = true;
+  quitDone_ = std::move(done);
+  quitDeadline_ = std::chrono::steady_clock::now() + options_.quitWaitLimit;
+  pollSave();
+}
+
+void FenzSynthAppDelegate::pollSave() {
+  if (!quitDone_) return;  // quit already
+  // The acquire load comes first: it makes the manager that preparation set visible here.
+  const bool preparing = isPreparing();
+  AudioManager* m = !preparing && mainViewController_ ? mainViewController_->audioManager() : nullptr;
+  const bool saving = m && m->isInBackgroundSave();
+  if (preparing || saving) {
+    if (!forceQuit_ && std::chrono::steady_clock::now() < quitDeadline_) {
+      // Wait on the main loop, which keeps the window answering, until the recording is written
+      // (and preparation, which builds what is saved, has finished).
+      QTimer::singleShot(kSavePollMs, this, [this] { pollSave(); });
+      return;
+    }
+    FenzLog("Quitting without waiting any longer for %s",
+            preparing ? "the start-up to finish" : "the WAVE file being written");
+  }
+  // During preparation nothing of the keyboards is shown yet, and the start-up thread still reads
+  // the settings: there is nothing to save.
+  if (!preparing) saveState();
   // The window may close now: quitting closes it, and must not be turned down by it.
   canClose_ = true;
-  if (done) done();
+  if (std::function<void()> done = std::exchange(quitDone_, {})) done();
+}
+
+void FenzSynthAppDelegate::waitForPreparation() {
+  if (!prepareThread_.joinable()) return;
+  prepareTimer_.stop();
+  // Its interface steps wait for the main thread, whose loop may have ended already.
+  while (!prepared_.load(std::memory_order_acquire)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  prepareThread_.join();
 }
 
 void FenzSynthAppDelegate::saveState() {

@@ -10,7 +10,8 @@
 // runs, an open request is answered false and not kept.
 //
 // Life cycle on a desktop: closing the window quits; quitting waits for a WAVE file still being
-// written (polled by a main-loop timer), then saves both keyboards' positions and the settings.
+// written and for preparation (polled by a main-loop timer), then saves both keyboards' positions
+// and the settings. The wait is bounded: a second quit request, or the wait limit, quits anyway.
 // The window gaining and losing focus are the become-active and resign-active events; minimising
 // it is entering the background.
 //
@@ -65,6 +66,8 @@ class FenzSynthAppDelegate : public QObject,
     fenz::Alerts* alerts = nullptr;
     // When the process started, for the start-up times in the log.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+    // How long quitting waits for a WAVE file being written or for preparation.
+    std::chrono::milliseconds quitWaitLimit{30000};
   };
 
   explicit FenzSynthAppDelegate(Options options, QObject* parent = nullptr);
@@ -77,8 +80,12 @@ class FenzSynthAppDelegate : public QObject,
   void applicationDidBecomeActive();
   void applicationDidEnterBackground();
   // Waits for a recording being written, saves the keyboards and the settings, then calls done
-  // (QCoreApplication::quit in the program).
+  // (QCoreApplication::quit in the program). A request while one waits quits without waiting any
+  // longer (the first request's done runs), as does the wait limit.
   void applicationWillTerminate(std::function<void()> done);
+  // Ends the preparation thread, running its interface steps meanwhile; before audio stops at the
+  // end, since preparation may still start it.
+  void waitForPreparation();
   void applicationDidReceiveMemoryWarning();
   bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const override;
   void receivedRotate(int deviceOrientation);
@@ -143,7 +150,7 @@ class FenzSynthAppDelegate : public QObject,
   void runAccessoryAction(int action);
   void afterPatchLoad();
   void saveState();
-  void pollSave(std::function<void()> done);
+  void pollSave();
   void logStartupTimes();
   void startMidi();
 
@@ -158,6 +165,9 @@ class FenzSynthAppDelegate : public QObject,
   std::atomic<bool> prepared_{false};
   bool running_ = false;
   bool quitting_ = false;
+  bool forceQuit_ = false;
+  std::function<void()> quitDone_;
+  std::chrono::steady_clock::time_point quitDeadline_;
   bool canClose_ = false;
   QTimer prepareTimer_;
   QTimer diagnosticsTimer_;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "app/delegate/SharingService.h"
@@ -269,6 +270,38 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, AppDelegate, testing::Values(DeviceFamily
                          [](const testing::TestParamInfo<DeviceFamily>& i) {
                            return i.param == DeviceFamily::kPhone ? std::string("Phone") : std::string("Tablet");
                          });
+
+TEST(AppQuit, AQuitThatWouldWaitForTheStartUpIsBounded) {
+  struct Case {
+    const char* what;
+    bool askedTwice;
+    std::chrono::milliseconds limit;
+  } cases[] = {
+      {"asked twice", true, std::chrono::hours(1)},
+      {"past the wait limit", false, std::chrono::milliseconds(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppHarness app(DeviceFamily::kPhone);
+    app.registerAllScreens();
+    // Preparation stays at opening the audio output until the test lets it go on.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    app.options.makeOutput = [released, open = app.options.makeOutput] {
+      released.wait();
+      return open();
+    };
+    app.options.quitWaitLimit = c.limit;
+    app.delegate = std::make_unique<FenzSynthAppDelegate>(app.options);
+    app.delegate->didFinishLaunching(QUrl());
+    int quits = 0;
+    app.delegate->applicationWillTerminate([&] { ++quits; });
+    if (c.askedTwice) app.delegate->applicationWillTerminate([&] { ++quits; });
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(app.delegate->isPreparing());
+    release.set_value();  // the harness then waits for preparation, running its steps
+  }
+}
 
 TEST(AppStart, ALaunchUrlIsReplayedAfterTheCurrentProgramsSelection) {
   AppHarness app(DeviceFamily::kTablet);
