@@ -26,6 +26,7 @@
 #include "common/FenzPath.h"
 #include "platform/folders/AppFolders.h"
 #include "platform/folders/EnsureFolder.h"
+#include "platform/folders/NoReplaceFile.h"
 #include "platform/mail/MailComposer.h"
 #include "platform/mail/XdgEmail.h"
 
@@ -263,8 +264,8 @@ class SystemMailComposer final : public MailComposer {
     return true;
   }
 
-  // The whole message as "<subject>.eml" in the media folder, under a name no file has, written
-  // to a temporary file that is renamed into place without ever replacing one.
+  // The whole message as "<subject>.eml" in the media folder, under a name no file has, never
+  // replacing one.
   MailResult saveAsFile(const MailMessage& m) {
     MailResult r;
     if (const FolderStatus st = ensureFolder(o_.mediaDir, kSharedFolderMode); !st) {
@@ -273,51 +274,16 @@ class SystemMailComposer final : public MailComposer {
     }
     const std::string text = formatMailMessage(m, "", "=_FenzSynth_" + randomHex(24),
                                                QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString());
-    std::string tmp = o_.mediaDir + "/.fenz-mail-XXXXXX";
-    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-      r.error = o_.mediaDir + ": " + systemError(errno);
+    NoReplaceFile file(o_.mediaDir, ".fenz-mail-");
+    file.write(text);
+    const std::optional<std::string> placed =
+        file.place(safeFileName(sanitizeHeaderText(m.subject), "Message") + ".eml", 0644);
+    if (!placed) {
+      r.error = o_.mediaDir + ": " + file.error();
       return r;
     }
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-      const ssize_t w = write(fd, text.data() + done, text.size() - done);
-      if (w < 0 && errno == EINTR) continue;
-      ok = w > 0;
-      if (ok) done += static_cast<size_t>(w);
-    }
-    ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-    const int writeErr = errno;
-    if (close(fd) != 0 && ok) ok = false;
-    if (!ok) {
-      r.error = tmp + ": " + systemError(writeErr);
-      unlink(tmp.c_str());
-      return r;
-    }
-    const std::string name = safeFileName(sanitizeHeaderText(m.subject), "Message") + ".eml";
-    for (int attempt = 0; attempt < 100; ++attempt) {  // another program may take a free name first
-      const std::optional<std::string> path = FenzUniquePath(o_.mediaDir, name);
-      if (!path) break;
-      if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path->c_str(), RENAME_NOREPLACE) == 0) {
-        r.outcome = MailOutcome::kSavedAsFile;
-        r.savedPath = *path;
-        return r;
-      }
-      if (errno == EEXIST) continue;
-      if (errno == EINVAL || errno == ENOSYS) {  // a file system without the flag: link never replaces
-        if (link(tmp.c_str(), path->c_str()) == 0) {
-          unlink(tmp.c_str());
-          r.outcome = MailOutcome::kSavedAsFile;
-          r.savedPath = *path;
-          return r;
-        }
-        if (errno == EEXIST) continue;
-      }
-      r.error = *path + ": " + systemError(errno);
-      break;
-    }
-    if (r.error.empty()) r.error = o_.mediaDir + ": no free name for " + name;
-    unlink(tmp.c_str());
+    r.outcome = MailOutcome::kSavedAsFile;
+    r.savedPath = *placed;
     return r;
   }
 
