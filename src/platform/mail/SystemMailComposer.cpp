@@ -24,6 +24,7 @@
 
 #include "common/FenzLog.h"
 #include "common/FenzPath.h"
+#include "common/FenzText.h"
 #include "platform/folders/AppFolders.h"
 #include "platform/folders/EnsureFolder.h"
 #include "platform/folders/NoReplaceFile.h"
@@ -121,10 +122,11 @@ class SystemMailComposer final : public MailComposer {
     MailResult saved = saveAsFile(message);
     if (saved.outcome == MailOutcome::kSavedAsFile) {
       saved.error = whyNot;
-      FenzLog("Mail not sent (%s): the message was saved as %s", whyNot.c_str(), saved.savedPath.c_str());
+      FenzLog("Mail not sent (%s): the message was saved as %s", FenzPrintable(whyNot).c_str(),
+              FenzPrintable(saved.savedPath).c_str());
     } else {
       saved.error = whyNot + "; " + saved.error;
-      FenzLog("Mail not sent (%s)", saved.error.c_str());
+      FenzLog("Mail not sent (%s)", FenzPrintable(saved.error).c_str());
     }
     return saved;
   }

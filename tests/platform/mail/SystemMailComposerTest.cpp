@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "MailTestSupport.h"
+#include "common/FenzLog.h"
 #include "platform/mail/MailComposer.h"
 #include "support/TempDir.h"
 
@@ -192,6 +193,26 @@ TEST_F(SystemMailComposerTest, WithoutXdgUtilsTheMessageIsSaved) {
   EXPECT_EQ(r.savedPath, dir.file("media/FenzSynth/Bank.eml"));
   EXPECT_EQ(r.error, "xdg-email is not installed");
   EXPECT_NE(readFile(r.savedPath).find("Content-Type: text/html; charset=UTF-8\r\n"), std::string::npos);
+}
+
+TEST_F(SystemMailComposerTest, TheLogLineShowsNamesEscaped) {
+  // A media folder whose name would clear the terminal, and a subject with a C1 control.
+  const std::string media = dir.file(
+      "media/\x1B[2J\xC2\x9B"
+      "2J");
+  ASSERT_TRUE(FenzLogStart(dir.file("log").c_str(), false));
+  fenz::SystemMailOptions o = options(withNothing());
+  o.mediaDir = media;
+  MailMessage m;
+  m.subject = "Log\xC2\x85Report";
+  const fenz::MailResult r = fenz::makeSystemMailComposer(o)->send(m);
+  FenzLogFlush();
+  const std::string log = FenzLogReadTail().value_or("");
+  FenzLogShutdown();
+  ASSERT_EQ(r.outcome, MailOutcome::kSavedAsFile);
+  EXPECT_EQ(r.savedPath, media + "/Log_Report.eml");
+  EXPECT_NE(log.find("saved as " + dir.file("media/\\x1B[2J\\xC2\\x9B2J/Log_Report.eml")), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1B'), std::string::npos);
 }
 
 TEST_F(SystemMailComposerTest, NothingCanWorkSaysSo) {
