@@ -17,6 +17,7 @@
 #include "app/device/DeviceClass.h"
 #include "app/device/MainDefaults.h"
 #include "app/device/MainSettings.h"
+#include "app/launch/SingleInstance.h"
 #include "app/main/GuiLog.h"
 #include "app/main/MainViewController.h"
 #include "app/url/MediaImport.h"
@@ -344,50 +345,86 @@ bool FenzSynthAppDelegate::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- URLs and files
 
-bool FenzSynthAppDelegate::handleOpenURL(const QUrl& url) {
+bool FenzSynthAppDelegate::handleOpenURL(const QUrl& url, OpenDone done) {
   if (isPreparing() || !running_) {
     FenzLog("openURL %s declined: still starting", printable(url.toString(QUrl::FullyEncoded)).c_str());
     return false;
   }
-  return openURL(url);
+  return openURL(url, std::move(done));
 }
 
-bool FenzSynthAppDelegate::openURL(const QUrl& url) {
+void FenzSynthAppDelegate::answerHandOff(const QString& message, const std::function<void(const QString&)>& reply) {
+  if (message.isEmpty()) {
+    if (QWidget* w = window()) {
+      w->showNormal();
+      w->raise();
+      w->activateWindow();
+    }
+    reply(QString::fromLatin1(fenz::SingleInstance::kShown));
+    return;
+  }
+  const bool taken = handleOpenURL(QUrl(message), [reply](const QString& failure) {
+    reply(failure.isEmpty() ? QString::fromLatin1(fenz::SingleInstance::kOpened)
+                            : fenz::SingleInstance::refusedReply(failure));
+  });
+  if (!taken && (isPreparing() || !running_)) reply(QString::fromLatin1(fenz::SingleInstance::kStarting));
+}
+
+bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
   FenzLog("openURL %s", printable(url.toString(QUrl::FullyEncoded)).c_str());
   MainViewController& main = *mainViewController_;
+  auto finish = [&done](const QString& failure = {}) {
+    if (done) done(failure);
+  };
   const fenz::UrlRoute route = fenz::routeUrl(url);
   switch (route.action) {
-    case fenz::UrlAction::kLoadPatchFile:
-      loadPatchFromPath(route.path);
+    case fenz::UrlAction::kLoadPatchFile: {
+      QString failure;
+      loadPatchFromPath(route.path, &failure);
       main.showMainView();
+      finish(failure);
       return true;
+    }
     case fenz::UrlAction::kImportMedia: {
       const fenz::MediaImportResult r =
           fenz::importIntoMediaFolder(route.path, QString::fromStdString(options_.folders.mediaDir));
       if (!r.ok) {
         FenzLog("Error importing media file: %s", printable(r.error).c_str());
-        showAlert(QStringLiteral("Cannot import a file"),
-                  QStringLiteral("\u201C%1\u201D could not be copied into the media folder: %2.")
-                      .arg(QFileInfo(route.path).fileName(), r.error));
+        const QString message = QStringLiteral("\u201C%1\u201D could not be copied into the media folder: %2.")
+                                    .arg(QFileInfo(route.path).fileName(), r.error);
+        showAlert(QStringLiteral("Cannot import a file"), message);
+        finish(message);
         return true;
       }
       if (fenz::ui::isTablet()) main.showMainView();
       main.showMediaView(this);
       main.selectName(QFileInfo(r.copyPath).fileName());
+      finish();
       return true;
     }
     case fenz::UrlAction::kLoginRedirect:
-      if (fenz::SharingServiceClient* client = sharingServiceClient()) client->handleRedirect(url);
+      if (fenz::SharingServiceClient* client = sharingServiceClient()) {
+        client->handleRedirect(url);
+        finish();
+      } else {
+        finish(QStringLiteral("the sound-sharing service is not part of this build"));
+      }
       return false;
     case fenz::UrlAction::kRefuse:
+      finish(QStringLiteral("FenzSynth opens files and fenzmidi: links, not this"));
       return false;
     case fenz::UrlAction::kCopyPasteReturn:
       if (fenz::ui::isTablet()) main.showMainView();
       main.showMediaView(this);
       main.importSonomaPasteboard();
+      finish();
       return true;
-    case fenz::UrlAction::kPatchUrl:
-      return loadPatchFromURL(url);
+    case fenz::UrlAction::kPatchUrl: {
+      QString failure;
+      const bool loaded = loadPatchFromURL(url, &failure);
+      finish(failure);
+      return loaded;
+    }
   }
   return false;
 }
@@ -400,7 +437,7 @@ void FenzSynthAppDelegate::afterPatchLoad() {
   main.adjustEngineToHardwareAndParams();
 }
 
-bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url) {
+bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url, QString* failureText) {
   MainViewController& main = *mainViewController_;
   const std::string text = url.toString(QUrl::FullyEncoded).toStdString();
   const std::optional<fenz::PatchUrl> patch = fenz::parsePatchUrl(text);
@@ -409,7 +446,9 @@ bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url) {
     failure = fenz::failureOf(main.rack()->setProgramCoding(patch->programText, main.currentInstrument()));
   afterPatchLoad();
   if (failure != fenz::PatchFailure::kNone) {
-    showAlert(QStringLiteral("Cannot load the sound"), fenz::patchFailureMessage(failure, QString()));
+    const QString message = fenz::patchFailureMessage(failure, QString());
+    showAlert(QStringLiteral("Cannot load the sound"), message);
+    if (failureText) *failureText = message;
     return false;
   }
   const QString name = QString::fromStdString(patch->name);
@@ -423,7 +462,7 @@ bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url) {
   return true;
 }
 
-void FenzSynthAppDelegate::loadPatchFromPath(const QString& path) {
+bool FenzSynthAppDelegate::loadPatchFromPath(const QString& path, QString* failureText) {
   MainViewController& main = *mainViewController_;
   const fenz::PatchText patch = fenz::readPatchFile(path);
   fenz::PatchFailure failure = patch.failure;
@@ -431,11 +470,13 @@ void FenzSynthAppDelegate::loadPatchFromPath(const QString& path) {
     failure = fenz::failureOf(main.rack()->setProgramCoding(*patch.text, main.currentInstrument()));
   if (failure != fenz::PatchFailure::kNone) {
     FenzLog("Cannot load the patch file %s", printable(path).c_str());
-    showAlert(QStringLiteral("Cannot load the sound"),
-              fenz::patchFailureMessage(failure, QFileInfo(path).fileName(), patch.detail));
-    return;
+    const QString message = fenz::patchFailureMessage(failure, QFileInfo(path).fileName(), patch.detail);
+    showAlert(QStringLiteral("Cannot load the sound"), message);
+    if (failureText) *failureText = message;
+    return false;
   }
   afterPatchLoad();
+  return true;
 }
 
 void FenzSynthAppDelegate::showAlert(const QString& title, const QString& message) {

@@ -95,11 +95,20 @@ class FenzSynthAppDelegate : public QObject,
   bool isRunning() const { return running_; }
 
   // ---- URLs and files
-  // A request from outside (a second start's hand-off): false while preparation runs.
-  bool handleOpenURL(const QUrl& url);
-  bool openURL(const QUrl& url);
-  bool loadPatchFromURL(const QUrl& url);
-  void loadPatchFromPath(const QString& path);
+  // What became of an opened URL, once that is known (on the main thread): empty when it worked,
+  // else why not, in words for the person who asked.
+  using OpenDone = std::function<void(const QString& failure)>;
+  // A request from outside: false while preparation runs (declined, not kept; done is not called).
+  bool handleOpenURL(const QUrl& url, OpenDone done = {});
+  // True when a screen was shown for the URL, also for a file that failed (the alert says so);
+  // done learns whether it worked.
+  bool openURL(const QUrl& url, OpenDone done = {});
+  bool loadPatchFromURL(const QUrl& url, QString* failure = nullptr);
+  // False when the file did not load: the alert is shown and failure says why.
+  bool loadPatchFromPath(const QString& path, QString* failure = nullptr);
+  // Answers a second start (the hand-off's handler): message is its URL, or empty to bring the
+  // window forward; reply gets SingleInstance's answer once the outcome is known.
+  void answerHandOff(const QString& message, const std::function<void(const QString&)>& reply);
 
   // ---- logging: a line to the program log and the on-screen log
   void guiLog(const QString& text);

@@ -119,6 +119,30 @@ TEST_P(AppDelegate, AnyOtherFileIsImportedIntoTheMediaFolderUnderAFreeName) {
   EXPECT_TRUE(app.alerts.shown[0].message.contains("missing.wav"));
 }
 
+TEST_P(AppDelegate, ASecondStartHearsWhatBecameOfItsRequest) {
+  const QString good = fileUrl(file("Warm.fenz", coded(programWithCutoff(rack(), 3, 0.25f)))).toString();
+  const QString broken = fileUrl(file("Broken.fenz", "AAAA-not-a-sound")).toString();
+  const QString missing = fileUrl(app.install.root.file("missing.wav")).toString();
+  struct Case {
+    QString message;
+    QString reply;  // what the answer begins with
+  } cases[] = {
+      {"", "shown"},
+      {good, "opened"},
+      {fileUrl(file("take.wav", "RIFF....")).toString(), "opened"},
+      {broken, "refused \u201CBroken.fenz\u201D"},
+      {missing, "refused \u201Cmissing.wav\u201D could not be copied into the media folder"},
+      {"https://example.org/a.fenz", "refused FenzSynth opens files and fenzmidi: links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    std::optional<QString> reply;
+    delegate().answerHandOff(c.message, [&](const QString& r) { reply = r; });
+    ASSERT_TRUE(test::runEventLoopUntil([&] { return reply.has_value(); }, 10.0));
+    EXPECT_TRUE(reply->startsWith(c.reply)) << reply->toStdString();
+  }
+}
+
 TEST_P(AppDelegate, TheCopyPasteReturnAndTheLoginRedirect) {
   EXPECT_TRUE(delegate().openURL(QUrl("fenzmidi://audiocopy?source=x")));
   const CallLog calls = app.takeCalls();
@@ -331,6 +355,10 @@ TEST(AppStart, AnOpenRequestDuringPreparationIsDeclinedAndNotKept) {
   const std::string source = app.install.root.file("take.wav");
   std::ofstream(source) << "RIFF";
   EXPECT_FALSE(app.delegate->handleOpenURL(QUrl::fromLocalFile(QString::fromStdString(source))));
+  QString reply;
+  app.delegate->answerHandOff(QUrl::fromLocalFile(QString::fromStdString(source)).toString(),
+                              [&](const QString& r) { reply = r; });
+  EXPECT_EQ(reply, "starting");
   ASSERT_TRUE(test::runEventLoopUntil([&] { return app.shown; }));
   EXPECT_TRUE(QDir(QString::fromStdString(app.install.folders.mediaDir)).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(app.delegate->handleOpenURL(QUrl::fromLocalFile(QString::fromStdString(source))));
