@@ -35,6 +35,7 @@
 #include "midi/core/RackMidiHost.h"
 #include "midi/system/CoreMidiHandler.h"
 #include "platform/folders/EnsureFolder.h"
+#include "platform/mail/MailComposer.h"
 #include "platform/midi_service/MidiServiceFactory.h"
 #include "platform/settings/Settings.h"
 #include "ui/DeviceFamily.h"
@@ -86,6 +87,7 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
 
 FenzSynthAppDelegate::~FenzSynthAppDelegate() {
   waitForPreparation();
+  workers_.stopAndWait();  // a copy still running stops and removes its partial file
   FenzMidiHandler::setMappingSource(nullptr, nullptr, nullptr);
   KVZApplicationDelegate::setShared(nullptr);
   delete mainViewController_;
@@ -132,6 +134,12 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
   mainViewController_->setMidiHooks(&FenzMidiHandler::initializeMappings,
                                     [](int note, int instrument) { return MidiHandler::isKeyOn(note, instrument); });
   mainViewController_->aboutViewController()->setDebugMappings(&MidiHandler::debugMappings);
+  fenz::MailComposer* composer = options_.mailComposer;
+  if (!composer) {
+    ownMailComposer_ = fenz::makeSystemMailComposer(options_.folders);
+    composer = ownMailComposer_.get();
+  }
+  mainViewController_->aboutViewController()->setMailComposer(composer);
   mainViewController_->view();
 
   prepareView_ = new PrepareView(window);
@@ -277,7 +285,7 @@ void FenzSynthAppDelegate::pollSave() {
   // The acquire load comes first: it makes the manager that preparation set visible here.
   const bool preparing = isPreparing();
   AudioManager* m = !preparing && mainViewController_ ? mainViewController_->audioManager() : nullptr;
-  const bool saving = m && m->isInBackgroundSave();
+  const bool saving = (m && m->isInBackgroundSave()) || workers_.busy();
   if (preparing || saving) {
     if (!forceQuit_ && std::chrono::steady_clock::now() < quitDeadline_) {
       // Wait on the main loop, which keeps the window answering, until the recording is written
@@ -286,7 +294,7 @@ void FenzSynthAppDelegate::pollSave() {
       return;
     }
     FenzLog("Quitting without waiting any longer for %s",
-            preparing ? "the start-up to finish" : "the WAVE file being written");
+            preparing ? "the start-up to finish" : "the files being written");
   }
   // During preparation nothing of the keyboards is shown yet, and the start-up thread still reads
   // the settings: there is nothing to save.
@@ -385,23 +393,9 @@ bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
       finish(failure);
       return true;
     }
-    case fenz::UrlAction::kImportMedia: {
-      const fenz::MediaImportResult r =
-          fenz::importIntoMediaFolder(route.path, QString::fromStdString(options_.folders.mediaDir));
-      if (!r.ok) {
-        FenzLog("Error importing media file: %s", printable(r.error).c_str());
-        const QString message = QStringLiteral("\u201C%1\u201D could not be copied into the media folder: %2.")
-                                    .arg(QFileInfo(route.path).fileName(), r.error);
-        showAlert(QStringLiteral("Cannot import a file"), message);
-        finish(message);
-        return true;
-      }
-      if (fenz::ui::isTablet()) main.showMainView();
-      main.showMediaView(this);
-      main.selectName(QFileInfo(r.copyPath).fileName());
-      finish();
+    case fenz::UrlAction::kImportMedia:
+      importMedia(route.path, std::move(done));
       return true;
-    }
     case fenz::UrlAction::kLoginRedirect:
       if (fenz::SharingServiceClient* client = sharingServiceClient()) {
         client->handleRedirect(url);
@@ -427,6 +421,30 @@ bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
     }
   }
   return false;
+}
+
+void FenzSynthAppDelegate::importMedia(const QString& path, OpenDone done) {
+  // The copy of a large file takes a while: MIDI notes for the playing keyboard must not queue
+  // behind it on the main thread.
+  const QString mediaDir = QString::fromStdString(options_.folders.mediaDir);
+  const std::atomic<bool>* stop = &workers_.stopping();
+  workers_.run<fenz::MediaImportResult>(
+      this, [path, mediaDir, stop] { return fenz::importIntoMediaFolder(path, mediaDir, stop); },
+      [this, path, done = std::move(done)](const fenz::MediaImportResult& r) {
+        if (!r.ok) {
+          FenzLog("Error importing media file: %s", printable(r.error).c_str());
+          const QString message = QStringLiteral("\u201C%1\u201D could not be copied into the media folder: %2.")
+                                      .arg(QFileInfo(path).fileName(), r.error);
+          showAlert(QStringLiteral("Cannot import a file"), message);
+          if (done) done(message);
+          return;
+        }
+        MainViewController& main = *mainViewController_;
+        if (fenz::ui::isTablet()) main.showMainView();
+        main.showMediaView(this);
+        main.selectName(QFileInfo(r.copyPath).fileName());
+        if (done) done({});
+      });
 }
 
 void FenzSynthAppDelegate::afterPatchLoad() {

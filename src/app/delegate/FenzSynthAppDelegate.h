@@ -10,14 +10,16 @@
 // runs, an open request is answered false and not kept.
 //
 // Life cycle on a desktop: closing the window quits; quitting waits for a WAVE file still being
-// written and for preparation (polled by a main-loop timer), then saves both keyboards' positions
+// written, a file being copied into the media folder and for preparation (polled by a main-loop
+// timer), then saves both keyboards' positions
 // and the settings. The wait is bounded: a second quit request, or the wait limit, quits anyway.
 // The window gaining and losing focus are the become-active and resign-active events; minimising
 // it is entering the background.
 //
 // Threads: everything runs on the main thread except the note, velocity, performer and program
 // questions of the MIDI handlers, which come on their input threads and read only atomics and the
-// rack (the program change is posted to the main thread).
+// rack (the program change is posted to the main thread), and the copy of an imported file, which
+// runs on a worker thread and reports back on the main thread.
 
 #include <QObject>
 #include <QPointer>
@@ -33,6 +35,7 @@
 #include "app/delegate/Alerts.h"
 #include "app/delegate/Rotation.h"
 #include "app/delegate/SharingService.h"
+#include "app/delegate/WorkerQueue.h"
 #include "app/device/Preparation.h"
 #include "midi/core/MidiDelegate.h"
 #include "midi/core/MidiHost.h"
@@ -43,6 +46,7 @@ class MainViewController;
 class PrepareView;
 
 namespace fenz {
+class MailComposer;
 class Settings;
 }  // namespace fenz
 
@@ -64,6 +68,8 @@ class FenzSynthAppDelegate : public QObject,
     std::string midiService;
     // Where the user is told of problems; null: message boxes over the window.
     fenz::Alerts* alerts = nullptr;
+    // What the About page's log report is mailed with; null: the system's (xdg-email).
+    fenz::MailComposer* mailComposer = nullptr;
     // When the process started, for the start-up times in the log.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
     // How long quitting waits for a WAVE file being written or for preparation.
@@ -162,6 +168,7 @@ class FenzSynthAppDelegate : public QObject,
   void pollSave();
   void logStartupTimes();
   void startMidi();
+  void importMedia(const QString& path, OpenDone done);
 
   Options options_;
   std::unique_ptr<fenz::Alerts> ownAlerts_;
@@ -185,6 +192,9 @@ class FenzSynthAppDelegate : public QObject,
   fenz::Rotation rotation_;
   std::unique_ptr<fenz::SharingServiceClient> sharingClient_;
   std::unique_ptr<MidiHost> midiHost_;
+  std::unique_ptr<fenz::MailComposer> ownMailComposer_;
+  // Declared last, so it ends first: what still runs there reports back to the parts above.
+  fenz::WorkerQueue workers_;
   QUrl authURL_;
   std::chrono::steady_clock::time_point windowShownAt_;
 };

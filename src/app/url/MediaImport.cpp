@@ -8,7 +8,8 @@
 
 namespace fenz {
 
-MediaImportResult importIntoMediaFolder(const QString& source, const QString& mediaDir) {
+MediaImportResult importIntoMediaFolder(const QString& source, const QString& mediaDir,
+                                        const std::atomic<bool>* stop) {
   MediaImportResult r;
   const QFileInfo info(source);
   if (!info.isFile()) {
@@ -28,6 +29,10 @@ MediaImportResult importIntoMediaFolder(const QString& source, const QString& me
   NoReplaceFile copy(QFile::encodeName(mediaDir).toStdString(), ".import-");
   char buffer[1 << 16];
   while (copy.ok()) {
+    if (stop && stop->load(std::memory_order_acquire)) {
+      r.error = QStringLiteral("stopped as FenzSynth quits");
+      return r;
+    }
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) {
       r.error = in.errorString();

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <system_error>
 #include <thread>
@@ -25,6 +26,7 @@
 #include "common/FenzLog.h"
 #include "common/FenzPath.h"
 #include "common/FenzText.h"
+#include "common/MainThread.h"
 #include "platform/folders/AppFolders.h"
 #include "platform/folders/EnsureFolder.h"
 #include "platform/folders/NoReplaceFile.h"
@@ -112,6 +114,23 @@ class SystemMailComposer final : public MailComposer {
 
   bool canSendMail() const override {
     return ensureFolder(o_.mediaDir, kSharedFolderMode).ok || mailClientIsSetUp(nullptr);
+  }
+
+  ~SystemMailComposer() override {
+    std::lock_guard<std::mutex> g(sendsMutex_);
+    for (std::thread& t : sends_) t.join();
+  }
+
+  void sendInBackground(const MailMessage& message, std::function<void(const MailResult&)> done) override {
+    std::lock_guard<std::mutex> g(sendsMutex_);
+    // Each send on a thread of its own (asking xdg-mime and starting xdg-email take up to seconds);
+    // the composer's end waits for them.
+    sends_.emplace_back([this, message, done = std::move(done)] {
+      const MailResult result = send(message);
+      postToMainThread([done, result] {
+        if (done) done(result);
+      });
+    });
   }
 
   MailResult send(const MailMessage& message) override {
@@ -290,9 +309,18 @@ class SystemMailComposer final : public MailComposer {
   }
 
   SystemMailOptions o_;
+  std::mutex sendsMutex_;
+  std::vector<std::thread> sends_;
 };
 
 }  // namespace
+
+void MailComposer::sendInBackground(const MailMessage& message, std::function<void(const MailResult&)> done) {
+  const MailResult result = send(message);
+  postToMainThread([done = std::move(done), result] {
+    if (done) done(result);
+  });
+}
 
 std::unique_ptr<MailComposer> makeSystemMailComposer(const SystemMailOptions& options) {
   return std::make_unique<SystemMailComposer>(options);

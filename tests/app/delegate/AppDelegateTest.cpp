@@ -103,8 +103,17 @@ TEST_P(AppDelegate, APatchFileReplacesTheSoundAndADamagedOneChangesNothing) {
 
 TEST_P(AppDelegate, AnyOtherFileIsImportedIntoTheMediaFolderUnderAFreeName) {
   const std::string source = file("take.wav", "RIFF....");
-  EXPECT_TRUE(delegate().openURL(fileUrl(source)));
-  EXPECT_TRUE(delegate().openURL(fileUrl(source)));
+  int finished = 0;
+  const auto done = [&](const QString& failure) {
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ++finished;
+  };
+  EXPECT_TRUE(delegate().openURL(fileUrl(source), done));
+  EXPECT_TRUE(delegate().openURL(fileUrl(source), done));
+  // The copies are made away from the main thread, whose MIDI notes must not wait for them.
+  EXPECT_EQ(finished, 0);
+  EXPECT_FALSE(has(app.calls, "media.selectName take.wav"));
+  ASSERT_TRUE(test::runEventLoopUntil([&] { return finished == 2; }, 10.0));
   const CallLog calls = app.takeCalls();
   EXPECT_TRUE(has(calls, "media.selectName take.wav"));
   EXPECT_TRUE(has(calls, "media.selectName take1.wav")) << "the first copy is kept";
@@ -113,7 +122,10 @@ TEST_P(AppDelegate, AnyOtherFileIsImportedIntoTheMediaFolderUnderAFreeName) {
 
   // A copy that fails is answered true, changes no screen and tells the user.
   app.takeCalls();
-  EXPECT_TRUE(delegate().openURL(fileUrl(app.install.root.file("missing.wav"))));
+  QString failure;
+  EXPECT_TRUE(
+      delegate().openURL(fileUrl(app.install.root.file("missing.wav")), [&](const QString& f) { failure = f; }));
+  ASSERT_TRUE(test::runEventLoopUntil([&] { return !failure.isEmpty(); }, 10.0));
   EXPECT_FALSE(has(app.takeCalls(), "media.updateController"));
   ASSERT_EQ(app.alerts.shown.size(), 1u);
   EXPECT_TRUE(app.alerts.shown[0].message.contains("missing.wav"));

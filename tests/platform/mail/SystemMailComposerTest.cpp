@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QThread>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "MailTestSupport.h"
 #include "common/FenzLog.h"
 #include "platform/mail/MailComposer.h"
+#include "platform/main_thread/QtMainThreadPoster.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -193,6 +196,30 @@ TEST_F(SystemMailComposerTest, WithoutXdgUtilsTheMessageIsSaved) {
   EXPECT_EQ(r.savedPath, dir.file("media/FenzSynth/Bank.eml"));
   EXPECT_EQ(r.error, "xdg-email is not installed");
   EXPECT_NE(readFile(r.savedPath).find("Content-Type: text/html; charset=UTF-8\r\n"), std::string::npos);
+}
+
+TEST_F(SystemMailComposerTest, SendingInTheBackgroundLeavesTheMainThreadFree) {
+  fakeXdgMime("thunderbird.desktop");
+  fakeXdgEmail(0, "while [ ! -e '" + dir.file("go") + "' ]; do sleep 0.01; done\n");  // until the test lets it go
+  fenz::QtMainThreadPoster poster;
+  fenz::setMainThreadPoster(&poster);
+  auto composer = fenz::makeSystemMailComposer(options(withTools()));
+  std::optional<fenz::MailResult> result;
+  bool onMainThread = false;
+  composer->sendInBackground(logReport(), [&](const fenz::MailResult& r) {
+    result = r;
+    onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+  });
+  EXPECT_FALSE(result) << "back at once, while the mail client still works";
+  dir.touch("go");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!result && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  composer.reset();
+  fenz::setMainThreadPoster(nullptr);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->outcome, MailOutcome::kHandedToMailClient);
+  EXPECT_TRUE(onMainThread);
 }
 
 TEST_F(SystemMailComposerTest, TheLogLineShowsNamesEscaped) {
