@@ -8,8 +8,7 @@
 
 namespace fenz {
 
-MediaImportResult importIntoMediaFolder(const QString& source, const QString& mediaDir,
-                                        const std::atomic<bool>* stop) {
+MediaImportResult importIntoMediaFolder(const QString& source, const QString& mediaDir, const std::atomic<bool>* stop) {
   MediaImportResult r;
   const QFileInfo info(source);
   if (!info.isFile()) {

@@ -134,6 +134,35 @@ TEST(AppWindow, TheProgramStartsTakesASecondStartsFileAndQuitsLeavingItsSettings
   EXPECT_TRUE(settings.contains("Dual%20Keyboard%20Scroll%20Position")) << settings.data();
 }
 
+// Two starts at the same moment, on the same data folder: exactly one becomes the program, the
+// other hands over to it (its window comes forward) and ends without a word.
+TEST(AppWindow, TwoStartsAtTheSameMomentLeaveOneProgram) {
+  test::TempDir dir;
+  Program program(dir);
+  QProcess a, b;
+  program.start(a, {"--midi", "none"});
+  program.start(b, {"--midi", "none"});
+  ASSERT_TRUE(a.waitForStarted(10000));
+  ASSERT_TRUE(b.waitForStarted(10000));
+  ASSERT_TRUE(test::runEventLoopUntil([&] {
+    return a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning;
+  })) << "both copies still run";
+  QProcess& ended = a.state() == QProcess::NotRunning ? a : b;
+  QProcess& runs = &ended == &a ? b : a;
+  EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(ended.exitCode(), 0);
+  const QString said = QString::fromUtf8(ended.readAll());
+  EXPECT_FALSE(said.contains("fenzsynth:")) << "the second start hands over silently: " << said.toStdString();
+  ASSERT_EQ(runs.state(), QProcess::Running) << runs.readAll().toStdString();
+  // The one left starts up fully, alone: one start-up in the shared log.
+  ASSERT_TRUE(program.waitForLog("Start-up:")) << runs.readAll().toStdString();
+  EXPECT_EQ(program.log().count("Start-up:"), 1);
+  EXPECT_EQ(runs.state(), QProcess::Running);
+  runs.terminate();
+  ASSERT_TRUE(runs.waitForFinished(15000));
+  EXPECT_EQ(runs.exitCode(), 0) << runs.readAll().toStdString();
+}
+
 // How many voices sound, read under the engine lock.
 int soundingVoices() {
   AudioManager* m = AudioManager::sharedManager();
