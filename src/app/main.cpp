@@ -63,10 +63,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   fenz::SingleInstance server;
-  switch (server.claim(*serverName)) {
+  fenz::SingleInstance::HandOff handOff;
+  switch (server.claimOrHandOff(*serverName, launchUrl.toString(QUrl::FullyEncoded), &handOff)) {
     case fenz::SingleInstance::Claim::kAnotherCopy: {
-      const fenz::SingleInstance::Outcome outcome = fenz::SingleInstance::outcomeOf(
-          fenz::SingleInstance::handOffToRunningCopy(*serverName, launchUrl.toString(QUrl::FullyEncoded)));
+      const fenz::SingleInstance::Outcome outcome = fenz::SingleInstance::outcomeOf(handOff);
       if (!outcome.line.empty()) std::fprintf(stderr, "fenzsynth: %s\n", outcome.line.c_str());
       return outcome.exitStatus;
     }
@@ -111,6 +111,8 @@ int main(int argc, char** argv) {
   if (!server.listening())  // this copy is still the only one: a second start says it gets no answer
     FenzLog("No hand-off socket: %s", FenzPrintable(server.errorString().toStdString()).c_str());
   const int rc = app.exec();
+  // A start from here on takes over once this copy has ended, rather than hand over to it.
+  server.stopListening();
   server.setHandler({});
 
   delegate->waitForPreparation();  // a quit that would not wait may come while it runs

@@ -105,21 +105,6 @@ SingleInstance::HandOff SingleInstance::handOff(const QString& serverName, const
   return result;
 }
 
-SingleInstance::HandOff SingleInstance::handOffToRunningCopy(const QString& serverName, const QString& message,
-                                                             const std::function<void(int ms)>& pause) {
-  HandOff result = handOff(serverName, message);
-  for (int ms : kRetryPausesMs) {
-    if (result.delivered) break;
-    if (pause) {
-      pause(ms);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
-    result = handOff(serverName, message);
-  }
-  return result;
-}
-
 SingleInstance::Outcome SingleInstance::outcomeOf(const HandOff& handOff) {
   auto failed = [](const QString& text) { return Outcome{1, FenzPrintable(text.toStdString())}; };
   if (!handOff.reply) {
@@ -174,6 +159,30 @@ SingleInstance::Claim SingleInstance::claim(const QString& serverName) {
   QLocalServer::removeServer(serverName);
   if (!server_->listen(serverName)) error_ = server_->errorString();
   return Claim::kFirst;
+}
+
+SingleInstance::Claim SingleInstance::claimOrHandOff(const QString& serverName, const QString& message, HandOff* result,
+                                                     const std::function<void(int ms)>& pause) {
+  Claim c = claim(serverName);
+  if (c != Claim::kAnotherCopy) return c;
+  *result = handOff(serverName, message);
+  for (int ms : kRetryPausesMs) {
+    if (result->delivered) break;
+    if (pause) {
+      pause(ms);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    // The copy that held the name may have ended meanwhile, leaving it to this one.
+    c = claim(serverName);
+    if (c != Claim::kAnotherCopy) return c;
+    *result = handOff(serverName, message);
+  }
+  return Claim::kAnotherCopy;
+}
+
+void SingleInstance::stopListening() {
+  if (server_) server_->close();
 }
 
 bool SingleInstance::listening() const {

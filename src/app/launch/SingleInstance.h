@@ -2,7 +2,8 @@
 // One FenzSynth per user and data folder. The first copy holds a lock file beside its hand-off
 // socket for as long as it runs (the system lets go of it when the process ends, a crash
 // included), and listens on the socket; a second start finds the lock held, hands its FILE|URL to
-// the first copy and ends. Two starts at the same moment cannot both become the first copy.
+// the first copy and ends. Two starts at the same moment cannot both become the first copy, and a
+// start that meets a copy on its way out becomes the first copy once that one has gone.
 //
 // The message is one line, the URL in its encoded form (a file argument already made absolute by
 // the sender, whose working folder the first copy does not know), or an empty line to bring the
@@ -59,10 +60,6 @@ class SingleInstance : public QObject {
   };
   static HandOff handOff(const QString& serverName, const QString& message, int connectTimeoutMs = 3000,
                          int replyTimeoutMs = kReplyTimeoutMs);
-  // The same, tried again after a pause while the running copy holds the name but does not listen
-  // yet (it is starting); a request delivered once is never sent again. pause(ms) waits.
-  static HandOff handOffToRunningCopy(const QString& serverName, const QString& message,
-                                      const std::function<void(int ms)>& pause = {});
 
   // What the second start says and its exit status for the running copy's answer: nothing and 0
   // when the request was taken, else one line for the terminal (escaped) and 1.
@@ -87,7 +84,15 @@ class SingleInstance : public QObject {
   };
   // Takes the name and listens on it, replacing a socket left by a copy that has ended.
   Claim claim(const QString& serverName);
+  // A start's claim: where another copy holds the name, message is handed to it (handOff says
+  // what became of it), tried again after a pause while that copy does not listen yet (it is
+  // starting); a request delivered once is never sent again. When that copy ends before taking
+  // the request (it was quitting), this one claims the name after all. pause(ms) waits.
+  Claim claimOrHandOff(const QString& serverName, const QString& message, HandOff* handOff,
+                       const std::function<void(int ms)>& pause = {});
   bool listening() const;
+  // At the end: a start from here on finds no listener and takes the name once this copy is gone.
+  void stopListening();
   QString errorString() const { return error_; }
 
  private:

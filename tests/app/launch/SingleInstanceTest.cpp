@@ -80,15 +80,22 @@ TEST(SingleInstance, AHandOffWaitsForACopyThatIsStillStarting) {
   const QString name = nameFor(dir);
   SingleInstance first;
   first.setHandler([](const QString&, const SingleInstance::Reply& reply) { reply(SingleInstance::kOpened); });
-  // The sender's first try finds nobody listening; the first copy starts listening while it pauses.
+  // The first copy holds the name but does not listen yet: the sender's first try finds nobody
+  // listening, and the first copy starts listening while it pauses.
+  ASSERT_EQ(first.claim(name), Claim::kFirst);
+  first.stopListening();
   std::promise<void> paused, claimed;
   auto sender = std::async(std::launch::async, [&] {
-    return SingleInstance::handOffToRunningCopy(name, "file:///a.wav", [&, once = false](int) mutable {
+    SingleInstance second;
+    SingleInstance::HandOff handOff;
+    const Claim c = second.claimOrHandOff(name, "file:///a.wav", &handOff, [&, once = false](int) mutable {
       if (once) return;
       once = true;
       paused.set_value();
       claimed.get_future().wait();
     });
+    EXPECT_EQ(c, Claim::kAnotherCopy);
+    return handOff;
   });
   ASSERT_EQ(paused.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
   ASSERT_EQ(first.claim(name), Claim::kFirst);
@@ -100,6 +107,24 @@ TEST(SingleInstance, AHandOffWaitsForACopyThatIsStillStarting) {
   const SingleInstance::HandOff result = sender.get();
   EXPECT_TRUE(result.delivered);
   EXPECT_EQ(result.reply, QString(SingleInstance::kOpened));
+}
+
+TEST(SingleInstance, AStartThatMeetsACopyOnItsWayOutTakesOver) {
+  fenz::test::TempDir dir;
+  const QString name = nameFor(dir);
+  auto quitting = std::make_unique<SingleInstance>();
+  ASSERT_EQ(quitting->claim(name), Claim::kFirst);
+  quitting->stopListening();  // its event loop has ended
+  SingleInstance second;
+  SingleInstance::HandOff handOff;
+  int pauses = 0;
+  const Claim c = second.claimOrHandOff(name, "file:///a.wav", &handOff, [&](int) {
+    if (++pauses == 2) quitting.reset();  // the quitting copy ends while the start waits
+  });
+  EXPECT_EQ(c, Claim::kFirst) << second.errorString().toStdString();
+  EXPECT_EQ(pauses, 2);
+  EXPECT_FALSE(handOff.delivered);
+  EXPECT_TRUE(second.listening()) << second.errorString().toStdString();
 }
 
 TEST(SingleInstance, ASocketLeftByACrashIsTakenOver) {
