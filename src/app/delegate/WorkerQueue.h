@@ -4,15 +4,16 @@
 // job after another in the order given; each result comes back on the main thread through the
 // event loop. The owner's end asks what still runs to stop (stopping()) and waits for it.
 
-#include <QMetaObject>
-#include <QObject>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
+
+#include "common/MainThread.h"
 
 namespace fenz {
 
@@ -23,15 +24,15 @@ class WorkerQueue {
   WorkerQueue& operator=(const WorkerQueue&) = delete;
   ~WorkerQueue() { stopAndWait(); }
 
-  // Queues work; then(result) runs afterwards on context's thread. context (the owner) outlives
-  // this queue, which waits for its thread; a result still queued when context goes is dropped by
-  // Qt.
+  // Queues work; then(result) runs afterwards on the main thread, through the installed
+  // main-thread poster (whose queue ThreadSanitizer sees, as it does not see Qt's). A result that
+  // arrives once the queue has stopped is dropped: its owner may be gone.
   template <class Result>
-  void run(QObject* context, std::function<Result()> work, std::function<void(Result)> then) {
-    post([context, work = std::move(work), then = std::move(then)]() mutable {
-      QMetaObject::invokeMethod(
-          context, [then = std::move(then), result = work()]() mutable { then(std::move(result)); },
-          Qt::QueuedConnection);
+  void run(std::function<Result()> work, std::function<void(Result)> then) {
+    post([alive = alive_, work = std::move(work), then = std::move(then)]() mutable {
+      postToMainThread([alive, then = std::move(then), result = work()]() mutable {
+        if (*alive) then(std::move(result));
+      });
     });
   }
 
@@ -41,7 +42,9 @@ class WorkerQueue {
   const std::atomic<bool>& stopping() const { return stopping_; }
 
   // The queued work still runs, seeing stopping().
+  // On the main thread, as the owner ends.
   void stopAndWait() {
+    *alive_ = false;  // read only on the main thread
     {
       std::lock_guard<std::mutex> g(mutex_);
       stopping_.store(true, std::memory_order_release);
@@ -81,6 +84,7 @@ class WorkerQueue {
   std::thread thread_;
   std::atomic<int> pending_{0};
   std::atomic<bool> stopping_{false};
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace fenz
