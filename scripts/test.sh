@@ -29,7 +29,7 @@ fi
 echo "== threaded tests: tsan"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan -R "${FENZ_TSAN_TESTS:-MidiOut|SeqPoolsThreads|FenzLog|PlayPosition|FrontEndThreads|AudioThreads|RackThreads|QtMainThreadPoster|SoundCheck|FixedRingThreads|MidiThreads|Line6Test.SendsFromOtherThreads|NoteRules|Preparation\.|LoopWork|SingleInstance}"
+ctest --preset tsan -R "${FENZ_TSAN_TESTS:-MidiOut|SeqPoolsThreads|FenzLog|PlayPosition|FrontEndThreads|AudioThreads|RackThreads|QtMainThreadPoster|SoundCheck|FixedRingThreads|MidiThreads|Line6Test.SendsFromOtherThreads|NoteRules|Preparation\.|LoopWork|SingleInstance|AppQuit}"
 
 # Last, so the run ends on the test runner's own summary.
 run_preset asan

@@ -1,9 +1,9 @@
 // fenzsynth: the synthesizer's window. "fenzsynth [--phone] [--midi alsa|jack|none] [FILE|URL]".
 //
-// Start-up order: the command line; the hand-off to a copy already running (which then takes
-// FILE|URL and this start ends); the settings with the main screen's table; the device family; the
-// main-thread poster; the application delegate, which starts the log, shows the window and
-// prepares the engine on a thread of its own. The end runs the other way: audio stops, the
+// Start-up order: the command line; the claim of this user's and data folder's one copy (a second
+// start hands FILE|URL to the copy already running and ends); the settings with the main screen's
+// table; the device family; the main-thread poster; the application delegate, which starts the
+// log, shows the window and prepares the engine on a thread of its own. The end runs the other way: audio stops, the
 // interface goes, then the rack and the audio manager.
 
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "app/screens/ScreenRegistry.h"
 #include "app/url/UrlRoute.h"
 #include "common/FenzLog.h"
+#include "common/FenzText.h"
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
 #include "platform/folders/AppFolders.h"
@@ -28,18 +29,6 @@
 #include "platform/main_thread/QtMainThreadPoster.h"
 #include "platform/settings/Settings.h"
 #include "ui/DeviceFamilyChoice.h"
-
-namespace {
-
-QString replyText(const QString& reply) {
-  if (reply == QLatin1String(fenz::SingleInstance::kStarting))
-    return QStringLiteral("FenzSynth is still starting; open the file again in a moment");
-  if (reply == QLatin1String(fenz::SingleInstance::kRefused))
-    return QStringLiteral("the running FenzSynth cannot open that");
-  return QStringLiteral("the running FenzSynth answered \"%1\"").arg(reply);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const auto processStart = std::chrono::steady_clock::now();
@@ -63,12 +52,29 @@ int main(int argc, char** argv) {
 
   const fenz::AppFolders folders = fenz::systemFolders();
   const QUrl launchUrl = cl.argument.isEmpty() ? QUrl() : fenz::urlFromArgument(cl.argument, QDir::currentPath());
-  const QString serverName = fenz::SingleInstance::serverName(QString::fromStdString(folders.dataDir));
-  if (const auto reply = fenz::SingleInstance::handOff(serverName, launchUrl.toString(QUrl::FullyEncoded))) {
-    if (*reply == QLatin1String(fenz::SingleInstance::kOpened) || *reply == QLatin1String(fenz::SingleInstance::kShown))
-      return 0;
-    std::fprintf(stderr, "fenzsynth: %s\n", replyText(*reply).toLocal8Bit().constData());
+  // One copy per user and data folder, settled before anything else is made: a second start hands
+  // its argument to the first and ends, even when both start at the same moment.
+  QString socketError;
+  const std::optional<QString> serverName =
+      fenz::SingleInstance::serverName(QString::fromStdString(folders.dataDir), &socketError);
+  if (!serverName) {
+    std::fprintf(stderr, "fenzsynth: no safe folder for the hand-off socket: %s\n",
+                 FenzPrintable(socketError.toStdString()).c_str());
     return 1;
+  }
+  fenz::SingleInstance server;
+  fenz::SingleInstance::HandOff handOff;
+  switch (server.claimOrHandOff(*serverName, launchUrl.toString(QUrl::FullyEncoded), &handOff)) {
+    case fenz::SingleInstance::Claim::kAnotherCopy: {
+      const fenz::SingleInstance::Outcome outcome = fenz::SingleInstance::outcomeOf(handOff);
+      if (!outcome.line.empty()) std::fprintf(stderr, "fenzsynth: %s\n", outcome.line.c_str());
+      return outcome.exitStatus;
+    }
+    case fenz::SingleInstance::Claim::kFailed:
+      std::fprintf(stderr, "fenzsynth: %s\n", FenzPrintable(server.errorString().toStdString()).c_str());
+      return 1;
+    case fenz::SingleInstance::Claim::kFirst:
+      break;
   }
 
   const std::optional<std::string> resources = fenz::findResourceDir();
@@ -96,28 +102,20 @@ int main(int argc, char** argv) {
   options.processStart = processStart;
   auto* delegate = new FenzSynthAppDelegate(std::move(options));
 
-  fenz::SingleInstance server([delegate](const QString& message) {
-    if (message.isEmpty()) {
-      if (QWidget* w = delegate->window()) {
-        w->showNormal();
-        w->raise();
-        w->activateWindow();
-      }
-      return QString::fromLatin1(fenz::SingleInstance::kShown);
-    }
-    if (!delegate->isRunning()) {
-      delegate->handleOpenURL(QUrl(message));  // declined and logged: not kept
-      return QString::fromLatin1(fenz::SingleInstance::kStarting);
-    }
-    return QString::fromLatin1(delegate->handleOpenURL(QUrl(message)) ? fenz::SingleInstance::kOpened
-                                                                      : fenz::SingleInstance::kRefused);
+  server.setHandler([delegate](const QString& message, const fenz::SingleInstance::Reply& reply) {
+    delegate->answerHandOff(message, reply);
   });
-  if (!server.listen(serverName)) FenzLog("No hand-off socket: %s", server.errorString().toLocal8Bit().constData());
   fenz::QuitSignals quitSignals([delegate] { delegate->applicationWillTerminate([] { QCoreApplication::quit(); }); });
 
   delegate->didFinishLaunching(launchUrl);
+  if (!server.listening())  // this copy is still the only one: a second start says it gets no answer
+    FenzLog("No hand-off socket: %s", FenzPrintable(server.errorString().toStdString()).c_str());
   const int rc = app.exec();
+  // A start from here on takes over once this copy has ended, rather than hand over to it.
+  server.stopListening();
+  server.setHandler({});
 
+  delegate->waitForPreparation();  // a quit that would not wait may come while it runs
   if (AudioManager* m = AudioManager::sharedManager()) m->stopAudio();
   FenzSynthAppDelegate::destroyMidiHandlers();
   delete delegate;

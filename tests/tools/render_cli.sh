@@ -1,7 +1,8 @@
 #!/bin/sh
 # The headless renderer's command line: help, usage errors (exit 2, one line), input errors
 # (exit 1, one line naming the file), a render past the length limit, an interrupted render,
-# escaped names, --play without a sound device, and a WAVE file of the demo phrase.
+# escaped names, the default output that never replaces a file, --play without a sound device, and
+# a WAVE file of the demo phrase.
 set -u
 bin=$1
 demo=$2
@@ -89,6 +90,20 @@ grep -q "$(printf '\033')" "$dir/out" && fail "an escape character reached the t
 grep -qF '"\x1B]0;owned\x07\x1B[2J\x1B[HPad" (MIDI file)' "$dir/out" || fail "escaped name: $(cat "$dir/out")"
 run 0 -o "$dir/take.wav" "$fixtures/take_encoded_sound.mid"
 grep -q '"Take Sound" (MIDI file)' "$dir/out" || fail "the take's encoded sound: $(cat "$dir/out")"
+
+# The default output (the MIDI file's name with .wav, here) never replaces a file: a recording of
+# that name stays, in one line that says how to replace it; a name given with -o is replaced.
+mkdir "$dir/here"
+take="$fixtures/take_encoded_sound.mid"
+(cd "$dir/here" && run 0 "$take") || exit 1
+head -c 4 "$dir/here/take_encoded_sound.wav" | grep -q RIFF || fail "no default output"
+echo "a recording" >"$dir/here/take_encoded_sound.wav"
+(cd "$dir/here" && run 1 "$take") || exit 1
+one_line "default output exists" "take_encoded_sound.wav exists already; name the output with -o to replace it"
+[ "$(cat "$dir/here/take_encoded_sound.wav")" = "a recording" ] || fail "the default output replaced a file"
+[ "$(ls -A "$dir/here")" = "take_encoded_sound.wav" ] || fail "a refused render left $(ls -A "$dir/here")"
+(cd "$dir/here" && run 0 -o take_encoded_sound.wav "$take") || exit 1
+head -c 4 "$dir/here/take_encoded_sound.wav" | grep -q RIFF || fail "-o did not replace the file"
 
 # The demo phrase, and --play, which without a sound device says where the file is.
 run 0 -p 15 --play -o "$dir/demo.wav" "$demo"

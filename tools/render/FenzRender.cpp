@@ -1,6 +1,8 @@
 // fenzsynth-render: plays a MIDI file through FenzSynth without a sound card and writes the
 // result as a 44,100 Hz 16-bit stereo WAVE file, block by block as it renders; with --play it also
-// plays it on the default audio device when there is one.
+// plays it on the default audio device when there is one. A file named with -o is replaced; the
+// default one (the MIDI file's name with .wav, in the working folder) never replaces a file, which
+// may be a recording of the same name.
 //
 // Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.
 
@@ -34,7 +36,8 @@ const char kUsage[] =
     "Plays MIDI-FILE through the synthesizer and writes a 44,100 Hz 16-bit stereo WAVE file.\n"
     "The sound stored inside the file plays, unless --program names one of the bank.\n"
     "\n"
-    "  -o, --out FILE        the WAVE file to write (default: MIDI-FILE's name with .wav, here)\n"
+    "  -o, --out FILE        the WAVE file to write, replacing a file of that name (default:\n"
+    "                        MIDI-FILE's name with .wav, here, which never replaces a file)\n"
     "  -b, --bank FILE       a bank file to play from (default: the factory bank)\n"
     "  -p, --program N       program 0..223 of the bank instead of the file's own sound\n"
     "  -r, --raster N        event raster in frames: 64 (default) or 256\n"
@@ -87,11 +90,12 @@ int usageError(const std::string& message) {
 // Streams the render into the WAVE file, and keeps a copy for --play when it is short enough.
 class WaveSink final : public fenz::RenderSink {
  public:
-  WaveSink(std::string path, bool keep) : path_(std::move(path)), keep_(keep) {}
+  WaveSink(std::string path, fenz::ExistingFile existing, bool keep)
+      : path_(std::move(path)), existing_(existing), keep_(keep) {}
   std::string begin(int64_t frames) override {
     keep_ = keep_ && frames <= kMaxPlayFrames;
     if (keep_) kept.reserve(static_cast<size_t>(frames) * 2);
-    const fenz::AudioFileStatus s = writer_.open(path_, fenz::waveContainerFor(frames));
+    const fenz::AudioFileStatus s = writer_.open(path_, fenz::waveContainerFor(frames), existing_);
     return s.ok() ? std::string() : s.error;
   }
   std::string write(const int16_t* samples, size_t frames) override {
@@ -109,6 +113,7 @@ class WaveSink final : public fenz::RenderSink {
 
  private:
   std::string path_;
+  fenz::ExistingFile existing_;
   bool keep_;
   fenz::WaveFileWriter writer_;  // abandoned (no file left) unless committed
 };
@@ -155,7 +160,8 @@ bool play(const std::vector<int16_t>& samples, std::string& why) {
     return false;
   }
   say(stdout, "Playing on " + out->info().backend + " (" + shown(out->info().device) + ")...");
-  while (!player.done() && out->isRunning() && !gInterrupted) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  while (!player.done() && out->isRunning() && !gInterrupted)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(out->info().latencySeconds * 1000) + 100));
   out->stop();
   out->close();
@@ -238,9 +244,16 @@ int main(int argc, char** argv) {
     resources = *found;
   }
   options.resourceDir = resources;
-  if (outPath.empty()) outPath = std::filesystem::path(options.midiPath).stem().string() + ".wav";
+  // Only a file the user named is replaced; the default name may be a recording of the user's.
+  const fenz::ExistingFile existing = outPath.empty() ? fenz::ExistingFile::Keep : fenz::ExistingFile::Replace;
+  if (outPath.empty()) {
+    outPath = std::filesystem::path(options.midiPath).stem().string() + ".wav";
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::symlink_status(outPath, ec)))
+      return fail(outPath + " exists already; name the output with -o to replace it");
+  }
 
-  WaveSink sink(outPath, wantPlay);
+  WaveSink sink(outPath, existing, wantPlay);
   struct sigaction stop {};
   stop.sa_handler = onInterrupt;
   sigaction(SIGINT, &stop, nullptr);

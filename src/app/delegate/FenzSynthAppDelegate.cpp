@@ -2,12 +2,14 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QThread>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
 #include <typeinfo>
+#include <utility>
 
 #include "app/delegate/AccessoryControls.h"
 #include "app/delegate/DiagnosticsReport.h"
@@ -15,6 +17,7 @@
 #include "app/device/DeviceClass.h"
 #include "app/device/MainDefaults.h"
 #include "app/device/MainSettings.h"
+#include "app/launch/SingleInstance.h"
 #include "app/main/GuiLog.h"
 #include "app/main/MainViewController.h"
 #include "app/url/MediaImport.h"
@@ -32,6 +35,7 @@
 #include "midi/core/RackMidiHost.h"
 #include "midi/system/CoreMidiHandler.h"
 #include "platform/folders/EnsureFolder.h"
+#include "platform/mail/MailComposer.h"
 #include "platform/midi_service/MidiServiceFactory.h"
 #include "platform/settings/Settings.h"
 #include "ui/DeviceFamily.h"
@@ -82,7 +86,8 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
 }
 
 FenzSynthAppDelegate::~FenzSynthAppDelegate() {
-  if (prepareThread_.joinable()) prepareThread_.join();
+  waitForPreparation();
+  workers_.stopAndWait();  // a copy still running stops and removes its partial file
   FenzMidiHandler::setMappingSource(nullptr, nullptr, nullptr);
   KVZApplicationDelegate::setShared(nullptr);
   delete mainViewController_;
@@ -129,6 +134,12 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
   mainViewController_->setMidiHooks(&FenzMidiHandler::initializeMappings,
                                     [](int note, int instrument) { return MidiHandler::isKeyOn(note, instrument); });
   mainViewController_->aboutViewController()->setDebugMappings(&MidiHandler::debugMappings);
+  fenz::MailComposer* composer = options_.mailComposer;
+  if (!composer) {
+    ownMailComposer_ = fenz::makeSystemMailComposer(options_.folders);
+    composer = ownMailComposer_.get();
+  }
+  mainViewController_->aboutViewController()->setMailComposer(composer);
   mainViewController_->view();
 
   prepareView_ = new PrepareView(window);
@@ -256,23 +267,52 @@ void FenzSynthAppDelegate::applicationDidEnterBackground() {
 }
 
 void FenzSynthAppDelegate::applicationWillTerminate(std::function<void()> done) {
-  if (quitting_) return;
-  quitting_ = true;
-  pollSave(std::move(done));
-}
-
-void FenzSynthAppDelegate::pollSave(std::function<void()> done) {
-  AudioManager* m = mainViewController_ ? mainViewController_->audioManager() : nullptr;
-  if (isPreparing() || (m && m->isInBackgroundSave())) {
-    // Wait on the main loop, which keeps the window answering, until the recording is written
-    // (and preparation, which builds what is saved, has finished).
-    QTimer::singleShot(kSavePollMs, this, [this, done = std::move(done)]() mutable { pollSave(std::move(done)); });
+  if (quitting_) {
+    // Asked again while waiting: the person wants out now.
+    if (!quitDone_) return;
+    forceQuit_ = true;
+    pollSave();
     return;
   }
-  saveState();
+  quitting_ = true;
+  quitDone_ = std::move(done);
+  quitDeadline_ = std::chrono::steady_clock::now() + options_.quitWaitLimit;
+  pollSave();
+}
+
+void FenzSynthAppDelegate::pollSave() {
+  if (!quitDone_) return;  // quit already
+  // The acquire load comes first: it makes the manager that preparation set visible here.
+  const bool preparing = isPreparing();
+  AudioManager* m = !preparing && mainViewController_ ? mainViewController_->audioManager() : nullptr;
+  const bool saving = (m && m->isInBackgroundSave()) || workers_.busy();
+  if (preparing || saving) {
+    if (!forceQuit_ && std::chrono::steady_clock::now() < quitDeadline_) {
+      // Wait on the main loop, which keeps the window answering, until the recording is written
+      // (and preparation, which builds what is saved, has finished).
+      QTimer::singleShot(kSavePollMs, this, [this] { pollSave(); });
+      return;
+    }
+    FenzLog("Quitting without waiting any longer for %s",
+            preparing ? "the start-up to finish" : "the files being written");
+  }
+  // During preparation nothing of the keyboards is shown yet, and the start-up thread still reads
+  // the settings: there is nothing to save.
+  if (!preparing) saveState();
   // The window may close now: quitting closes it, and must not be turned down by it.
   canClose_ = true;
-  if (done) done();
+  if (std::function<void()> done = std::exchange(quitDone_, {})) done();
+}
+
+void FenzSynthAppDelegate::waitForPreparation() {
+  if (!prepareThread_.joinable()) return;
+  prepareTimer_.stop();
+  // Its interface steps wait for the main thread, whose loop may have ended already.
+  while (!prepared_.load(std::memory_order_acquire)) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  prepareThread_.join();
 }
 
 void FenzSynthAppDelegate::saveState() {
@@ -313,52 +353,98 @@ bool FenzSynthAppDelegate::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- URLs and files
 
-bool FenzSynthAppDelegate::handleOpenURL(const QUrl& url) {
+bool FenzSynthAppDelegate::handleOpenURL(const QUrl& url, OpenDone done) {
   if (isPreparing() || !running_) {
     FenzLog("openURL %s declined: still starting", printable(url.toString(QUrl::FullyEncoded)).c_str());
     return false;
   }
-  return openURL(url);
+  return openURL(url, std::move(done));
 }
 
-bool FenzSynthAppDelegate::openURL(const QUrl& url) {
+void FenzSynthAppDelegate::answerHandOff(const QString& message, const std::function<void(const QString&)>& reply) {
+  if (message.isEmpty()) {
+    if (QWidget* w = window()) {
+      w->showNormal();
+      w->raise();
+      w->activateWindow();
+    }
+    reply(QString::fromLatin1(fenz::SingleInstance::kShown));
+    return;
+  }
+  const bool taken = handleOpenURL(QUrl(message), [reply](const QString& failure) {
+    reply(failure.isEmpty() ? QString::fromLatin1(fenz::SingleInstance::kOpened)
+                            : fenz::SingleInstance::refusedReply(failure));
+  });
+  if (!taken && (isPreparing() || !running_)) reply(QString::fromLatin1(fenz::SingleInstance::kStarting));
+}
+
+bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
   FenzLog("openURL %s", printable(url.toString(QUrl::FullyEncoded)).c_str());
   MainViewController& main = *mainViewController_;
+  auto finish = [&done](const QString& failure = {}) {
+    if (done) done(failure);
+  };
   const fenz::UrlRoute route = fenz::routeUrl(url);
   switch (route.action) {
-    case fenz::UrlAction::kLoadPatchFile:
-      loadPatchFromPath(route.path);
+    case fenz::UrlAction::kLoadPatchFile: {
+      QString failure;
+      loadPatchFromPath(route.path, &failure);
       main.showMainView();
-      return true;
-    case fenz::UrlAction::kImportMedia: {
-      const fenz::MediaImportResult r =
-          fenz::importIntoMediaFolder(route.path, QString::fromStdString(options_.folders.mediaDir));
-      if (!r.ok) {
-        FenzLog("Error importing media file: %s", printable(r.error).c_str());
-        showAlert(QStringLiteral("Cannot import a file"),
-                  QStringLiteral("\u201C%1\u201D could not be copied into the media folder: %2.")
-                      .arg(QFileInfo(route.path).fileName(), r.error));
-        return true;
-      }
-      if (fenz::ui::isTablet()) main.showMainView();
-      main.showMediaView(this);
-      main.selectName(QFileInfo(r.copyPath).fileName());
+      finish(failure);
       return true;
     }
+    case fenz::UrlAction::kImportMedia:
+      importMedia(route.path, std::move(done));
+      return true;
     case fenz::UrlAction::kLoginRedirect:
-      if (fenz::SharingServiceClient* client = sharingServiceClient()) client->handleRedirect(url);
+      if (fenz::SharingServiceClient* client = sharingServiceClient()) {
+        client->handleRedirect(url);
+        finish();
+      } else {
+        finish(QStringLiteral("the sound-sharing service is not part of this build"));
+      }
       return false;
     case fenz::UrlAction::kRefuse:
+      finish(QStringLiteral("FenzSynth opens files and fenzmidi: links, not this"));
       return false;
     case fenz::UrlAction::kCopyPasteReturn:
       if (fenz::ui::isTablet()) main.showMainView();
       main.showMediaView(this);
       main.importSonomaPasteboard();
+      finish();
       return true;
-    case fenz::UrlAction::kPatchUrl:
-      return loadPatchFromURL(url);
+    case fenz::UrlAction::kPatchUrl: {
+      QString failure;
+      const bool loaded = loadPatchFromURL(url, &failure);
+      finish(failure);
+      return loaded;
+    }
   }
   return false;
+}
+
+void FenzSynthAppDelegate::importMedia(const QString& path, OpenDone done) {
+  // The copy of a large file takes a while: MIDI notes for the playing keyboard must not queue
+  // behind it on the main thread.
+  const QString mediaDir = QString::fromStdString(options_.folders.mediaDir);
+  const std::atomic<bool>* stop = &workers_.stopping();
+  workers_.run<fenz::MediaImportResult>(
+      [path, mediaDir, stop] { return fenz::importIntoMediaFolder(path, mediaDir, stop); },
+      [this, path, done = std::move(done)](const fenz::MediaImportResult& r) {
+        if (!r.ok) {
+          FenzLog("Error importing media file: %s", printable(r.error).c_str());
+          const QString message = QStringLiteral("\u201C%1\u201D could not be copied into the media folder: %2.")
+                                      .arg(QFileInfo(path).fileName(), r.error);
+          showAlert(QStringLiteral("Cannot import a file"), message);
+          if (done) done(message);
+          return;
+        }
+        MainViewController& main = *mainViewController_;
+        if (fenz::ui::isTablet()) main.showMainView();
+        main.showMediaView(this);
+        main.selectName(QFileInfo(r.copyPath).fileName());
+        if (done) done({});
+      });
 }
 
 void FenzSynthAppDelegate::afterPatchLoad() {
@@ -369,7 +455,7 @@ void FenzSynthAppDelegate::afterPatchLoad() {
   main.adjustEngineToHardwareAndParams();
 }
 
-bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url) {
+bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url, QString* failureText) {
   MainViewController& main = *mainViewController_;
   const std::string text = url.toString(QUrl::FullyEncoded).toStdString();
   const std::optional<fenz::PatchUrl> patch = fenz::parsePatchUrl(text);
@@ -378,7 +464,9 @@ bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url) {
     failure = fenz::failureOf(main.rack()->setProgramCoding(patch->programText, main.currentInstrument()));
   afterPatchLoad();
   if (failure != fenz::PatchFailure::kNone) {
-    showAlert(QStringLiteral("Cannot load the sound"), fenz::patchFailureMessage(failure, QString()));
+    const QString message = fenz::patchFailureMessage(failure, QString());
+    showAlert(QStringLiteral("Cannot load the sound"), message);
+    if (failureText) *failureText = message;
     return false;
   }
   const QString name = QString::fromStdString(patch->name);
@@ -392,7 +480,7 @@ bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url) {
   return true;
 }
 
-void FenzSynthAppDelegate::loadPatchFromPath(const QString& path) {
+bool FenzSynthAppDelegate::loadPatchFromPath(const QString& path, QString* failureText) {
   MainViewController& main = *mainViewController_;
   const fenz::PatchText patch = fenz::readPatchFile(path);
   fenz::PatchFailure failure = patch.failure;
@@ -400,11 +488,13 @@ void FenzSynthAppDelegate::loadPatchFromPath(const QString& path) {
     failure = fenz::failureOf(main.rack()->setProgramCoding(*patch.text, main.currentInstrument()));
   if (failure != fenz::PatchFailure::kNone) {
     FenzLog("Cannot load the patch file %s", printable(path).c_str());
-    showAlert(QStringLiteral("Cannot load the sound"),
-              fenz::patchFailureMessage(failure, QFileInfo(path).fileName(), patch.detail));
-    return;
+    const QString message = fenz::patchFailureMessage(failure, QFileInfo(path).fileName(), patch.detail);
+    showAlert(QStringLiteral("Cannot load the sound"), message);
+    if (failureText) *failureText = message;
+    return false;
   }
   afterPatchLoad();
+  return true;
 }
 
 void FenzSynthAppDelegate::showAlert(const QString& title, const QString& message) {

@@ -10,13 +10,16 @@
 // runs, an open request is answered false and not kept.
 //
 // Life cycle on a desktop: closing the window quits; quitting waits for a WAVE file still being
-// written (polled by a main-loop timer), then saves both keyboards' positions and the settings.
+// written, a file being copied into the media folder and for preparation (polled by a main-loop
+// timer), then saves both keyboards' positions
+// and the settings. The wait is bounded: a second quit request, or the wait limit, quits anyway.
 // The window gaining and losing focus are the become-active and resign-active events; minimising
 // it is entering the background.
 //
 // Threads: everything runs on the main thread except the note, velocity, performer and program
 // questions of the MIDI handlers, which come on their input threads and read only atomics and the
-// rack (the program change is posted to the main thread).
+// rack (the program change is posted to the main thread), and the copy of an imported file, which
+// runs on a worker thread and reports back on the main thread.
 
 #include <QObject>
 #include <QPointer>
@@ -32,6 +35,7 @@
 #include "app/delegate/Alerts.h"
 #include "app/delegate/Rotation.h"
 #include "app/delegate/SharingService.h"
+#include "app/delegate/WorkerQueue.h"
 #include "app/device/Preparation.h"
 #include "midi/core/MidiDelegate.h"
 #include "midi/core/MidiHost.h"
@@ -42,6 +46,7 @@ class MainViewController;
 class PrepareView;
 
 namespace fenz {
+class MailComposer;
 class Settings;
 }  // namespace fenz
 
@@ -63,8 +68,12 @@ class FenzSynthAppDelegate : public QObject,
     std::string midiService;
     // Where the user is told of problems; null: message boxes over the window.
     fenz::Alerts* alerts = nullptr;
+    // What the About page's log report is mailed with; null: the system's (xdg-email).
+    fenz::MailComposer* mailComposer = nullptr;
     // When the process started, for the start-up times in the log.
     std::chrono::steady_clock::time_point processStart = std::chrono::steady_clock::now();
+    // How long quitting waits for a WAVE file being written or for preparation.
+    std::chrono::milliseconds quitWaitLimit{30000};
   };
 
   explicit FenzSynthAppDelegate(Options options, QObject* parent = nullptr);
@@ -77,8 +86,12 @@ class FenzSynthAppDelegate : public QObject,
   void applicationDidBecomeActive();
   void applicationDidEnterBackground();
   // Waits for a recording being written, saves the keyboards and the settings, then calls done
-  // (QCoreApplication::quit in the program).
+  // (QCoreApplication::quit in the program). A request while one waits quits without waiting any
+  // longer (the first request's done runs), as does the wait limit.
   void applicationWillTerminate(std::function<void()> done);
+  // Ends the preparation thread, running its interface steps meanwhile; before audio stops at the
+  // end, since preparation may still start it.
+  void waitForPreparation();
   void applicationDidReceiveMemoryWarning();
   bool shouldAutorotateToInterfaceOrientation(InterfaceOrientation orientation) const override;
   void receivedRotate(int deviceOrientation);
@@ -88,11 +101,20 @@ class FenzSynthAppDelegate : public QObject,
   bool isRunning() const { return running_; }
 
   // ---- URLs and files
-  // A request from outside (a second start's hand-off): false while preparation runs.
-  bool handleOpenURL(const QUrl& url);
-  bool openURL(const QUrl& url);
-  bool loadPatchFromURL(const QUrl& url);
-  void loadPatchFromPath(const QString& path);
+  // What became of an opened URL, once that is known (on the main thread): empty when it worked,
+  // else why not, in words for the person who asked.
+  using OpenDone = std::function<void(const QString& failure)>;
+  // A request from outside: false while preparation runs (declined, not kept; done is not called).
+  bool handleOpenURL(const QUrl& url, OpenDone done = {});
+  // True when a screen was shown for the URL, also for a file that failed (the alert says so);
+  // done learns whether it worked.
+  bool openURL(const QUrl& url, OpenDone done = {});
+  bool loadPatchFromURL(const QUrl& url, QString* failure = nullptr);
+  // False when the file did not load: the alert is shown and failure says why.
+  bool loadPatchFromPath(const QString& path, QString* failure = nullptr);
+  // Answers a second start (the hand-off's handler): message is its URL, or empty to bring the
+  // window forward; reply gets SingleInstance's answer once the outcome is known.
+  void answerHandOff(const QString& message, const std::function<void(const QString&)>& reply);
 
   // ---- logging: a line to the program log and the on-screen log
   void guiLog(const QString& text);
@@ -143,9 +165,10 @@ class FenzSynthAppDelegate : public QObject,
   void runAccessoryAction(int action);
   void afterPatchLoad();
   void saveState();
-  void pollSave(std::function<void()> done);
+  void pollSave();
   void logStartupTimes();
   void startMidi();
+  void importMedia(const QString& path, OpenDone done);
 
   Options options_;
   std::unique_ptr<fenz::Alerts> ownAlerts_;
@@ -158,6 +181,9 @@ class FenzSynthAppDelegate : public QObject,
   std::atomic<bool> prepared_{false};
   bool running_ = false;
   bool quitting_ = false;
+  bool forceQuit_ = false;
+  std::function<void()> quitDone_;
+  std::chrono::steady_clock::time_point quitDeadline_;
   bool canClose_ = false;
   QTimer prepareTimer_;
   QTimer diagnosticsTimer_;
@@ -166,6 +192,9 @@ class FenzSynthAppDelegate : public QObject,
   fenz::Rotation rotation_;
   std::unique_ptr<fenz::SharingServiceClient> sharingClient_;
   std::unique_ptr<MidiHost> midiHost_;
+  std::unique_ptr<fenz::MailComposer> ownMailComposer_;
+  // Declared last, so it ends first: what still runs there reports back to the parts above.
+  fenz::WorkerQueue workers_;
   QUrl authURL_;
   std::chrono::steady_clock::time_point windowShownAt_;
 };

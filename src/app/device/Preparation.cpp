@@ -8,6 +8,7 @@
 #include "common/MainThread.h"
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
+#include "host/rack/SynthRackSetUp.h"
 #include "platform/folders/EnsureFolder.h"
 #include "platform/settings/Settings.h"
 
@@ -16,10 +17,6 @@ namespace fenz {
 namespace {
 
 constexpr int kEngineVoices = 128;
-constexpr int kKeys = 128;
-constexpr int kKeyboardPerformer = 0;
-constexpr int kTransPerformer = 1;
-constexpr int kSequencerPerformer = 2;
 constexpr int kExpressionParam = 65;  // Expression, group 0
 
 void ensureOrLog(const std::string& path, mode_t mode, const char* what) {
@@ -79,28 +76,21 @@ void prepare(const PrepareEnvironment& env, PrepareSteps& steps, const PreparePr
   out.rack = &rack;
   out.wavesSeconds = lap();
   if (!rack.waveLoadErrors().empty()) FenzLog("%s", FenzPrintable(rack.waveLoadErrors()).c_str());
-  rack.setCountPerformer(3);
-  rack.setMaxVoicesActive(dc.maxVoicesActive);
   FenzLog("setMaxVoicesActive %d with load control %s", dc.maxVoicesActive, dc.loadControl ? "YES" : "NO");
   FenzLog("MidiHandler Loop Work Cycles %d", dc.loopWorkCycles);
-
-  rack.setMidiThrough(s.boolForKey("Midi Through"));
-  rack.setSampleLag(0);
   report(0.1f);
 
-  rack.setInstruments(0, 0, 1);
+  SynthRackSetUp setUp;
+  setUp.maxVoicesActive = dc.maxVoicesActive;
+  setUp.midiThrough = s.boolForKey("Midi Through");
+  setUp.sequencerInstrument = out.currentInstrument;
+  setUpSynthRack(rack, setUp);
   report(0.3f);
-
-  rack.initPerformer(kKeyboardPerformer, 0, 0, kKeys);
-  rack.initPerformer(kTransPerformer, 0, 0, kKeys);
-  rack.initArpeggiatorForInstrument(0, kKeyboardPerformer, kTransPerformer);
-  rack.initPerformer(kSequencerPerformer, out.currentInstrument, 0, kKeys);
 
   const int mode = keyboardMode(s);
   onMain([&] { steps.applyPlayMode(rack, mode); });
   report(0.5f);
 
-  rack.initSequencerWithPerformerIdx(kSequencerPerformer);
   lap();
   rack.loadDefaultBank(0, env.folders.privateDir);
   rack.selectProgram(initialProgram(s, 0), 0);
@@ -127,6 +117,9 @@ void prepare(const PrepareEnvironment& env, PrepareSteps& steps, const PreparePr
 
   onMain([&] { steps.removeAboutView(); });
   report(0.9f);
+  // Every posted report runs before preparation returns (posts and waits share one queue): the
+  // owner of the progress view may free it as soon as it sees preparation end.
+  onMain([] {});
 
   // The release limit follows the device from the first sound on, not only after the first
   // change of program.

@@ -4,7 +4,7 @@
 // arpeggiator, the sequencers, the default bank and the stored program), and report progress.
 // It runs once, on the start-up thread, before the main screen shows. The steps that touch the
 // interface go to the main thread through runOnMainThreadAndWait, in order; progress is posted
-// there without waiting.
+// there without waiting, and every report has run by the time prepare returns.
 //
 // What it needs from outside comes in PrepareEnvironment (the probe's readers, the settings, the
 // folders, the audio output), so tests run it against any machine and a manual output.

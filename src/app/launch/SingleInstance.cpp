@@ -1,78 +1,201 @@
 #include "app/launch/SingleInstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "common/FenzText.h"
+#include "platform/folders/EnsureFolder.h"
 
 namespace fenz {
 
-QString SingleInstance::serverName(const QString& dataDir) {
-  const QByteArray key = QDir::cleanPath(dataDir).toUtf8();
-  const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
-  QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (dir.isEmpty()) dir = QDir::tempPath();
-  return QStringLiteral("%1/fenzsynth-%2-%3").arg(dir).arg(getuid()).arg(hash);
+namespace {
+
+QString systemError(int err) {
+  return QString::fromStdString(std::error_code(err, std::generic_category()).message());
 }
 
-std::optional<QString> SingleInstance::handOff(const QString& serverName, const QString& message, int timeoutMs) {
+// The folder of the socket and its lock: made 0700, and refused unless it is a real folder (not a
+// link) of this user's that admits nobody else.
+bool makeOwnFolder(const QString& folder, QString* error) {
+  const std::string path = QFile::encodeName(folder).toStdString();
+  if (const FolderStatus st = ensureFolder(path, kPrivateFolderMode); !st) {
+    *error = QString::fromStdString(st.error);
+    return false;
+  }
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    *error = folder + ": " + systemError(errno);
+    return false;
+  }
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid()) {
+    *error = folder + ": not a folder of this user's";
+    return false;
+  }
+  if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) {
+    *error = folder + ": " + systemError(errno);
+    return false;
+  }
+  return true;
+}
+
+constexpr int kRetryPausesMs[] = {50, 100, 200, 400, 800, 1600};  // about 3 s in all
+
+}  // namespace
+
+QString SingleInstance::refusedReply(const QString& reason) {
+  QString r = QString::fromLatin1(kRefused);
+  if (!reason.isEmpty()) r += QLatin1Char(' ') + reason;
+  return r;
+}
+
+std::optional<QString> SingleInstance::serverName(const QString& dataDir, QString* error) {
+  return serverNameIn(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), dataDir, error);
+}
+
+std::optional<QString> SingleInstance::serverNameIn(const QString& runtimeDir, const QString& dataDir, QString* error) {
+  const QByteArray key = QDir::cleanPath(dataDir).toUtf8();
+  const QString hash = QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16));
+  const QString folder = runtimeDir.isEmpty() ? QDir::cleanPath(dataDir) + QStringLiteral("/run")
+                                              : QDir::cleanPath(runtimeDir) + QStringLiteral("/fenzsynth");
+  QString why;
+  if (!makeOwnFolder(folder, &why)) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
+  return folder + QStringLiteral("/") + hash;
+}
+
+SingleInstance::HandOff SingleInstance::handOff(const QString& serverName, const QString& message, int connectTimeoutMs,
+                                                int replyTimeoutMs) {
+  HandOff result;
   QLocalSocket socket;
   socket.connectToServer(serverName);
-  if (!socket.waitForConnected(timeoutMs)) return std::nullopt;
+  if (!socket.waitForConnected(connectTimeoutMs)) return result;
   QByteArray line = message.toUtf8();
   line.replace('\n', ' ');
   line.append('\n');
   socket.write(line);
-  if (!socket.waitForBytesWritten(timeoutMs)) return std::nullopt;
+  if (!socket.waitForBytesWritten(connectTimeoutMs)) return result;
+  // From here on the running copy may act on the request: it is never sent twice.
+  result.delivered = true;
   QByteArray reply;
   QElapsedTimer clock;
   clock.start();
-  while (!reply.contains('\n') && clock.elapsed() < timeoutMs) {
-    if (!socket.waitForReadyRead(static_cast<int>(timeoutMs - clock.elapsed()))) break;
+  while (!reply.contains('\n') && clock.elapsed() < replyTimeoutMs) {
+    if (!socket.waitForReadyRead(static_cast<int>(replyTimeoutMs - clock.elapsed()))) break;
     reply += socket.readAll();
-    if (reply.size() > 256) break;
+    if (reply.size() > 4096) break;
   }
-  if (!reply.contains('\n')) return std::nullopt;
-  return QString::fromUtf8(reply.left(reply.indexOf('\n')));
+  if (reply.contains('\n')) result.reply = QString::fromUtf8(reply.left(reply.indexOf('\n')));
+  return result;
 }
 
-SingleInstance::SingleInstance(Handler handler, QObject* parent) : QObject(parent), handler_(std::move(handler)) {}
+SingleInstance::Outcome SingleInstance::outcomeOf(const HandOff& handOff) {
+  auto failed = [](const QString& text) { return Outcome{1, FenzPrintable(text.toStdString())}; };
+  if (!handOff.reply) {
+    return failed(handOff.delivered ? QStringLiteral("the running FenzSynth did not answer in time")
+                                    : QStringLiteral("another FenzSynth runs but does not answer"));
+  }
+  const QString& reply = *handOff.reply;
+  if (reply == QLatin1String(kOpened) || reply == QLatin1String(kShown)) return {};
+  if (reply == QLatin1String(kStarting))
+    return failed(QStringLiteral("FenzSynth is still starting; open the file again in a moment"));
+  if (reply == QLatin1String(kRefused)) return failed(QStringLiteral("the running FenzSynth cannot open that"));
+  if (reply.startsWith(QLatin1String(kRefused) + QLatin1Char(' ')))
+    return failed(QStringLiteral("the running FenzSynth cannot open that: ") +
+                  reply.mid(QLatin1String(kRefused).size() + 1));
+  return failed(QStringLiteral("the running FenzSynth answered \"%1\"").arg(reply));
+}
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() {
   if (server_) server_->close();
+  if (lockFd_ >= 0) close(lockFd_);  // lets go of the name
 }
 
-bool SingleInstance::listen(const QString& serverName) {
+SingleInstance::Claim SingleInstance::claim(const QString& serverName) {
+  error_.clear();
+  if (lockFd_ < 0) {
+    // Close-on-exec: a program started from here (the mail client) must not keep the name.
+    const QByteArray lockPath = QFile::encodeName(serverName + QStringLiteral(".lock"));
+    const int fd = open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+      error_ = serverName + QStringLiteral(".lock: ") + systemError(errno);
+      return Claim::kFailed;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno;
+      close(fd);
+      if (err == EWOULDBLOCK) {
+        error_ = QStringLiteral("another FenzSynth holds %1").arg(serverName);
+        return Claim::kAnotherCopy;
+      }
+      error_ = serverName + QStringLiteral(".lock: ") + systemError(err);
+      return Claim::kFailed;
+    }
+    lockFd_ = fd;
+  }
+  // Holding the lock, any socket file there is one a copy that has ended left behind. No access
+  // options: the folder admits the user alone.
   delete server_;
   server_ = new QLocalServer(this);
-  // No access options: with them Qt renames its socket over an existing one, which would take the
-  // name from a running copy. The runtime folder admits the user alone.
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
-  if (server_->listen(serverName)) return true;
-  if (server_->serverError() == QAbstractSocket::AddressInUseError) {
-    // A socket file without a listener behind it is what a crashed copy leaves.
-    QLocalSocket probe;
-    probe.connectToServer(serverName);
-    if (probe.waitForConnected(500)) {
-      error_ = QStringLiteral("another FenzSynth listens on %1").arg(serverName);
-      return false;
+  QLocalServer::removeServer(serverName);
+  if (!server_->listen(serverName)) error_ = server_->errorString();
+  return Claim::kFirst;
+}
+
+SingleInstance::Claim SingleInstance::claimOrHandOff(const QString& serverName, const QString& message, HandOff* result,
+                                                     const std::function<void(int ms)>& pause) {
+  Claim c = claim(serverName);
+  if (c != Claim::kAnotherCopy) return c;
+  *result = handOff(serverName, message);
+  for (int ms : kRetryPausesMs) {
+    if (result->delivered) break;
+    if (pause) {
+      pause(ms);
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     }
-    QLocalServer::removeServer(serverName);
-    if (server_->listen(serverName)) return true;
+    // The copy that held the name may have ended meanwhile, leaving it to this one.
+    c = claim(serverName);
+    if (c != Claim::kAnotherCopy) return c;
+    *result = handOff(serverName, message);
   }
-  error_ = server_->errorString();
-  return false;
+  return Claim::kAnotherCopy;
+}
+
+void SingleInstance::stopListening() {
+  if (server_) server_->close();
+}
+
+bool SingleInstance::listening() const {
+  return server_ && server_->isListening();
 }
 
 void SingleInstance::accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-    QTimer::singleShot(kMessageTimeoutMs, socket, [socket] { socket->abort(); });
+    QTimer::singleShot(kMessageTimeoutMs, socket, [socket] {
+      if (!socket->property("fenzRequest").toBool()) socket->abort();  // no whole request in time
+    });
     if (socket->bytesAvailable() > 0) read(socket);
   }
 }
@@ -90,11 +213,24 @@ void SingleInstance::read(QLocalSocket* socket) {
     return;
   }
   socket->setProperty("fenzBuffer", QByteArray());
+  socket->setProperty("fenzRequest", true);
   disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-  const QString reply = handler_ ? handler_(QString::fromUtf8(buffer.left(end))) : QString::fromLatin1(kRefused);
-  socket->write(reply.toUtf8() + '\n');
-  socket->flush();
-  socket->disconnectFromServer();
+  // The answer may come after the second start has given up and gone: the socket is looked for.
+  const Reply reply = [peer = QPointer<QLocalSocket>(socket)](const QString& answer) {
+    if (!peer || peer->property("fenzAnswered").toBool()) return;
+    peer->setProperty("fenzAnswered", true);
+    QByteArray line = answer.toUtf8();
+    line.replace('\n', ' ');
+    peer->write(line + '\n');
+    peer->flush();
+    peer->disconnectFromServer();
+  };
+  const QString message = QString::fromUtf8(buffer.left(end));
+  if (handler_) {
+    handler_(message, reply);
+  } else {
+    reply(QString::fromLatin1(kRefused));
+  }
 }
 
 }  // namespace fenz

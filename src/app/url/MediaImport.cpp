@@ -1,21 +1,14 @@
 #include "app/url/MediaImport.h"
 
-#include <fcntl.h>
-#include <stdio.h>
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstring>
 
-#include "common/FenzPath.h"
 #include "platform/folders/EnsureFolder.h"
+#include "platform/folders/NoReplaceFile.h"
 
 namespace fenz {
 
-MediaImportResult importIntoMediaFolder(const QString& source, const QString& mediaDir) {
+MediaImportResult importIntoMediaFolder(const QString& source, const QString& mediaDir, const std::atomic<bool>* stop) {
   MediaImportResult r;
   const QFileInfo info(source);
   if (!info.isFile()) {
@@ -32,53 +25,29 @@ MediaImportResult importIntoMediaFolder(const QString& source, const QString& me
     r.error = in.errorString();
     return r;
   }
-  QTemporaryFile tmp(QDir(mediaDir).filePath(QStringLiteral(".import-XXXXXX")));
-  if (!tmp.open()) {
-    r.error = tmp.errorString();
-    return r;
-  }
+  NoReplaceFile copy(QFile::encodeName(mediaDir).toStdString(), ".import-");
   char buffer[1 << 16];
-  for (;;) {
+  while (copy.ok()) {
+    if (stop && stop->load(std::memory_order_acquire)) {
+      r.error = QStringLiteral("stopped as FenzSynth quits");
+      return r;
+    }
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) {
       r.error = in.errorString();
       return r;
     }
     if (n == 0) break;
-    if (tmp.write(buffer, n) != n) {
-      r.error = tmp.errorString();
-      return r;
-    }
+    copy.write(std::string_view(buffer, static_cast<size_t>(n)));
   }
   // The media folder is the user's to share: the copy is readable as any file the user saves.
-  tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                     QFileDevice::ReadOther);
-  if (!tmp.flush()) {
-    r.error = tmp.errorString();
+  const std::optional<std::string> placed = copy.place(QFile::encodeName(info.fileName()).toStdString(), 0644);
+  if (!placed) {
+    r.error = QString::fromStdString(copy.error());
     return r;
   }
-  const std::string tmpPath = QFile::encodeName(tmp.fileName()).toStdString();
-  const std::string folderPath = QFile::encodeName(mediaDir).toStdString();
-  const std::string name = QFile::encodeName(info.fileName()).toStdString();
-  // A free name, taken without replacing: another writer may take the same name meanwhile.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::optional<std::string> target = FenzUniquePath(folderPath, name);
-    if (!target) {
-      r.error = QStringLiteral("the name cannot be used for a file");
-      return r;
-    }
-    if (renameat2(AT_FDCWD, tmpPath.c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) {
-      tmp.setAutoRemove(false);
-      r.ok = true;
-      r.copyPath = QFile::decodeName(QByteArray::fromStdString(*target));
-      return r;
-    }
-    if (errno != EEXIST) {
-      r.error = QString::fromLocal8Bit(std::strerror(errno));
-      return r;
-    }
-  }
-  r.error = QStringLiteral("no free name");
+  r.ok = true;
+  r.copyPath = QFile::decodeName(QByteArray::fromStdString(*placed));
   return r;
 }
 

@@ -5,6 +5,7 @@
 // leaves nothing behind.
 
 #include <QString>
+#include <atomic>
 
 namespace fenz {
 
@@ -14,6 +15,8 @@ struct MediaImportResult {
   QString error;     // the system's words when not ok
 };
 
-MediaImportResult importIntoMediaFolder(const QString& source, const QString& mediaDir);
+// Safe on any thread. When stop is set meanwhile the copy ends early, leaving nothing behind.
+MediaImportResult importIntoMediaFolder(const QString& source, const QString& mediaDir,
+                                        const std::atomic<bool>* stop = nullptr);
 
 }  // namespace fenz

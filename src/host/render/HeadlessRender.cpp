@@ -16,6 +16,7 @@
 #include "engine/perform/ArpParams.h"
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
+#include "host/rack/SynthRackSetUp.h"
 #include "host/sequencer/AudioSequencer.h"
 #include "host/sequencer/MidiFileLoad.h"
 #include "host/sequencer/SoundRecord.h"
@@ -24,9 +25,7 @@
 namespace fenz {
 namespace {
 
-constexpr int kSynth = 0;
-constexpr int kKeyboardPerformer = 0;
-constexpr int kSequencerPerformer = 2;
+constexpr int kSynth = kSynthSlot;
 constexpr int kRenderSlot = 0;  // the tape's take slot: a file played as a take
 constexpr uint32_t kMaxStepFrames = 4096;
 constexpr double kRate = 44100.0;
@@ -49,10 +48,14 @@ struct HostSession {
 };
 
 bool validOptions(const HeadlessRenderOptions& o, std::string& error) {
-  if (o.eventRaster != 64 && o.eventRaster != 256) error = "the raster must be 64 or 256";
-  else if (o.maxVoices < 1 || o.maxVoices > 128) error = "the voice limit must be 1 to 128";
-  else if (!(o.tailSeconds >= 0.0 && o.tailSeconds <= 600.0)) error = "the tail must be 0 to 600 seconds";
-  else if (o.program < -1 || o.program >= 224) error = "the program must be 0 to 223";
+  if (o.eventRaster != 64 && o.eventRaster != 256)
+    error = "the raster must be 64 or 256";
+  else if (o.maxVoices < 1 || o.maxVoices > 128)
+    error = "the voice limit must be 1 to 128";
+  else if (!(o.tailSeconds >= 0.0 && o.tailSeconds <= 600.0))
+    error = "the tail must be 0 to 600 seconds";
+  else if (o.program < -1 || o.program >= 224)
+    error = "the program must be 0 to 223";
   else if (!(o.maxSeconds > 0.0 && o.maxSeconds <= 1e7))
     error = "the length limit must be above 0 seconds";
   for (uint32_t n : o.bufferFrames)
@@ -146,17 +149,11 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options, Rende
     return failed(F::Input, first);
   }
 
-  // The application's start-up order, with the synthesizer alone.
-  rack.setCountPerformer(3);
-  rack.setMaxVoicesActive(options.maxVoices);
-  rack.setMidiThrough(false);
-  rack.setSampleLag(0);
-  rack.setInstruments(0, 0, 1);
-  rack.initPerformer(0, kSynth, 0, 128);
-  rack.initPerformer(1, kSynth, 0, 128);
-  rack.initArpeggiatorForInstrument(kSynth, 0, 1);
-  rack.initPerformer(kSequencerPerformer, kSynth, 0, 128);
-  rack.initSequencerWithPerformerIdx(kSequencerPerformer);
+  // The application's rack, with the synthesizer alone.
+  SynthRackSetUp setUp;
+  setUp.maxVoicesActive = options.maxVoices;
+  setUp.sequencerInstrument = kSynthSlot;
+  setUpSynthRack(rack, setUp);
   // The banks are read straight into the instrument (no user folder, so nothing is left behind
   // when the render ends early or the process dies).
   AudioInstrument* synth = rack.getEngine()->getInstrument(kSynth);

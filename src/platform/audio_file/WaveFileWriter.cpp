@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/AudioStreamFormat.h"
+#include "platform/folders/NoReplaceFile.h"
 
 namespace fenz {
 namespace {
@@ -61,11 +62,12 @@ AudioFileStatus WaveFileWriter::fail(AudioFileStep step, const std::string& what
   return s;
 }
 
-AudioFileStatus WaveFileWriter::open(const std::string& path, WaveContainer container) {
+AudioFileStatus WaveFileWriter::open(const std::string& path, WaveContainer container, ExistingFile existing) {
   abandon();
   path_ = path;
   frames_ = 0;
   container_ = container;
+  existing_ = existing;
   const size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -131,8 +133,15 @@ AudioFileStatus WaveFileWriter::commit() {
   fd_ = -1;
   if (::close(fd) != 0)
     return fail(AudioFileStep::Finish, "Cannot finish audio file \"" + path_ + "\": " + systemError(errno), 0);
-  if (std::rename(tempPath_.c_str(), path_.c_str()) != 0)
+  if (existing_ == ExistingFile::Keep) {
+    if (const int err = moveWithoutReplacing(tempPath_, path_); err != 0)
+      return fail(AudioFileStep::Finish,
+                  "Cannot save audio file \"" + path_ +
+                      "\": " + (err == EEXIST ? "a file of that name exists" : systemError(err)),
+                  0);
+  } else if (std::rename(tempPath_.c_str(), path_.c_str()) != 0) {
     return fail(AudioFileStep::Finish, "Cannot save audio file \"" + path_ + "\": " + systemError(errno), 0);
+  }
   tempPath_.clear();
   return {};
 }

@@ -34,6 +34,12 @@ WaveContainer waveContainerFor(int64_t frames);
 // Whether a file of the container can describe that many frames truthfully.
 bool waveContainerHolds(WaveContainer container, int64_t frames);
 
+// What the finished file does to a file already at its path.
+enum class ExistingFile {
+  Replace,  // the new recording takes its place (the tape's "lastRecording.wav")
+  Keep,     // the save fails and the file stays as it was
+};
+
 class WaveFileWriter {
  public:
   // Float data is converted in blocks of this many frames.
@@ -46,10 +52,12 @@ class WaveFileWriter {
 
   // A Wave writer refuses the write that would take it past kMaxWaveFrames (and drops the file):
   // a header with wrapped sizes would make the file look short or broken to every reader.
-  AudioFileStatus open(const std::string& path, WaveContainer container = WaveContainer::Wave);
+  AudioFileStatus open(const std::string& path, WaveContainer container = WaveContainer::Wave,
+                       ExistingFile existing = ExistingFile::Replace);
   AudioFileStatus write(const int16_t* interleavedStereo, size_t frames);
   AudioFileStatus write(const float* interleavedStereo, size_t frames);
-  // Finishes the file and moves it into place. The writer is closed afterwards, whatever happens.
+  // Finishes the file and moves it into place (with Keep, only where no file is). The writer is
+  // closed afterwards, whatever happens.
   AudioFileStatus commit();
   // Drops the temporary file; the target is left as it was.
   void abandon();
@@ -67,6 +75,7 @@ class WaveFileWriter {
   std::string tempPath_;
   int64_t frames_ = 0;
   WaveContainer container_ = WaveContainer::Wave;
+  ExistingFile existing_ = ExistingFile::Replace;
 };
 
 // One call for a whole recording.

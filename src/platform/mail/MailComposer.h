@@ -2,8 +2,10 @@
 // Mail leaves the program through the user's mail client. Screens build a MailMessage and hand it
 // to a MailComposer, which tests replace with a fake. The system's composer gives the message to
 // xdg-email; when no mail client is set up, or xdg-email fails, it saves the whole message as a
-// ".eml" file in the media folder for the user to send, and says where.
+// ".eml" file in the media folder for the user to send, and says where. The interface sends in
+// the background and hears the result on the main thread.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,7 +47,13 @@ class MailComposer {
   virtual ~MailComposer() = default;
   // False when mail cannot leave at all (the About page's report then does nothing).
   virtual bool canSendMail() const = 0;
+  // Blocks until the mail client took the message or it was saved (seconds, with xdg-email).
   virtual MailResult send(const MailMessage& message) = 0;
+  // What the interface calls: done(result) runs later on the main thread, through the installed
+  // main-thread poster. The system's composer sends on a worker thread, so the main thread (and
+  // the MIDI notes queued for the playing keyboard) never waits for the mail client; this one
+  // sends at once.
+  virtual void sendInBackground(const MailMessage& message, std::function<void(const MailResult&)> done);
 };
 
 struct SystemMailOptions {

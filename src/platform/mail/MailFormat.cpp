@@ -164,12 +164,36 @@ std::string encodeBase64Lines(std::string_view bytes) {
   return out;
 }
 
+namespace {
+
+// The length of the character at text[i]; printable when a terminal shows it as it is
+// (FenzPrintable keeps it), not when it is a control, a C1 control or a byte that is not part of
+// valid UTF-8 (whose length is 1).
+size_t charAt(std::string_view text, size_t i, bool& printable) {
+  const auto lead = static_cast<unsigned char>(text[i]);
+  const size_t len = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+  const std::string_view c = text.substr(i, len);
+  printable = c.size() == len && FenzPrintable(c) == c;
+  const bool c1 = lead == 0xC2 && c.size() == 2 && static_cast<unsigned char>(c[1]) >= 0x80 &&
+                  static_cast<unsigned char>(c[1]) <= 0x9F;
+  return printable || c1 ? len : 1;
+}
+
+}  // namespace
+
 std::string safeFileName(std::string_view name, std::string_view fallback) {
   std::string out;
-  for (const char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    const bool bad = u < 0x20 || u == 0x7f || c == '/' || c == '\\' || c == '"' || c == '\'' || c == ',' || c == '`';
-    out.push_back(bad ? '_' : c);
+  for (size_t i = 0; i < name.size();) {
+    bool printable = false;
+    const size_t len = charAt(name, i, printable);
+    const char c = name[i];
+    const bool bad = !printable || c == '/' || c == '\\' || c == '"' || c == '\'' || c == ',' || c == '`';
+    if (bad) {
+      out.push_back('_');
+    } else {
+      out.append(name.substr(i, len));
+    }
+    i += len;
   }
   if (out.empty() || out == "." || out == "..") return std::string(fallback);
   if (out.size() > kMaxFileNameBytes) {  // shorten the stem, keep a short extension

@@ -18,14 +18,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <system_error>
 #include <thread>
 
 #include "common/FenzLog.h"
 #include "common/FenzPath.h"
+#include "common/FenzText.h"
+#include "common/MainThread.h"
 #include "platform/folders/AppFolders.h"
 #include "platform/folders/EnsureFolder.h"
+#include "platform/folders/NoReplaceFile.h"
 #include "platform/mail/MailComposer.h"
 #include "platform/mail/XdgEmail.h"
 
@@ -112,6 +116,23 @@ class SystemMailComposer final : public MailComposer {
     return ensureFolder(o_.mediaDir, kSharedFolderMode).ok || mailClientIsSetUp(nullptr);
   }
 
+  ~SystemMailComposer() override {
+    std::lock_guard<std::mutex> g(sendsMutex_);
+    for (std::thread& t : sends_) t.join();
+  }
+
+  void sendInBackground(const MailMessage& message, std::function<void(const MailResult&)> done) override {
+    std::lock_guard<std::mutex> g(sendsMutex_);
+    // Each send on a thread of its own (asking xdg-mime and starting xdg-email take up to seconds);
+    // the composer's end waits for them.
+    sends_.emplace_back([this, message, done = std::move(done)] {
+      const MailResult result = send(message);
+      postToMainThread([done, result] {
+        if (done) done(result);
+      });
+    });
+  }
+
   MailResult send(const MailMessage& message) override {
     std::string whyNot;
     if (mailClientIsSetUp(&whyNot)) {
@@ -120,10 +141,11 @@ class SystemMailComposer final : public MailComposer {
     MailResult saved = saveAsFile(message);
     if (saved.outcome == MailOutcome::kSavedAsFile) {
       saved.error = whyNot;
-      FenzLog("Mail not sent (%s): the message was saved as %s", whyNot.c_str(), saved.savedPath.c_str());
+      FenzLog("Mail not sent (%s): the message was saved as %s", FenzPrintable(whyNot).c_str(),
+              FenzPrintable(saved.savedPath).c_str());
     } else {
       saved.error = whyNot + "; " + saved.error;
-      FenzLog("Mail not sent (%s)", saved.error.c_str());
+      FenzLog("Mail not sent (%s)", FenzPrintable(saved.error).c_str());
     }
     return saved;
   }
@@ -263,8 +285,8 @@ class SystemMailComposer final : public MailComposer {
     return true;
   }
 
-  // The whole message as "<subject>.eml" in the media folder, under a name no file has, written
-  // to a temporary file that is renamed into place without ever replacing one.
+  // The whole message as "<subject>.eml" in the media folder, under a name no file has, never
+  // replacing one.
   MailResult saveAsFile(const MailMessage& m) {
     MailResult r;
     if (const FolderStatus st = ensureFolder(o_.mediaDir, kSharedFolderMode); !st) {
@@ -273,58 +295,32 @@ class SystemMailComposer final : public MailComposer {
     }
     const std::string text = formatMailMessage(m, "", "=_FenzSynth_" + randomHex(24),
                                                QDateTime::currentDateTime().toString(Qt::RFC2822Date).toStdString());
-    std::string tmp = o_.mediaDir + "/.fenz-mail-XXXXXX";
-    const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-      r.error = o_.mediaDir + ": " + systemError(errno);
+    NoReplaceFile file(o_.mediaDir, ".fenz-mail-");
+    file.write(text);
+    const std::optional<std::string> placed =
+        file.place(safeFileName(sanitizeHeaderText(m.subject), "Message") + ".eml", 0644);
+    if (!placed) {
+      r.error = o_.mediaDir + ": " + file.error();
       return r;
     }
-    bool ok = true;
-    for (size_t done = 0; ok && done < text.size();) {
-      const ssize_t w = write(fd, text.data() + done, text.size() - done);
-      if (w < 0 && errno == EINTR) continue;
-      ok = w > 0;
-      if (ok) done += static_cast<size_t>(w);
-    }
-    ok = ok && fchmod(fd, 0644) == 0 && fsync(fd) == 0;
-    const int writeErr = errno;
-    if (close(fd) != 0 && ok) ok = false;
-    if (!ok) {
-      r.error = tmp + ": " + systemError(writeErr);
-      unlink(tmp.c_str());
-      return r;
-    }
-    const std::string name = safeFileName(sanitizeHeaderText(m.subject), "Message") + ".eml";
-    for (int attempt = 0; attempt < 100; ++attempt) {  // another program may take a free name first
-      const std::optional<std::string> path = FenzUniquePath(o_.mediaDir, name);
-      if (!path) break;
-      if (renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, path->c_str(), RENAME_NOREPLACE) == 0) {
-        r.outcome = MailOutcome::kSavedAsFile;
-        r.savedPath = *path;
-        return r;
-      }
-      if (errno == EEXIST) continue;
-      if (errno == EINVAL || errno == ENOSYS) {  // a file system without the flag: link never replaces
-        if (link(tmp.c_str(), path->c_str()) == 0) {
-          unlink(tmp.c_str());
-          r.outcome = MailOutcome::kSavedAsFile;
-          r.savedPath = *path;
-          return r;
-        }
-        if (errno == EEXIST) continue;
-      }
-      r.error = *path + ": " + systemError(errno);
-      break;
-    }
-    if (r.error.empty()) r.error = o_.mediaDir + ": no free name for " + name;
-    unlink(tmp.c_str());
+    r.outcome = MailOutcome::kSavedAsFile;
+    r.savedPath = *placed;
     return r;
   }
 
   SystemMailOptions o_;
+  std::mutex sendsMutex_;
+  std::vector<std::thread> sends_;
 };
 
 }  // namespace
+
+void MailComposer::sendInBackground(const MailMessage& message, std::function<void(const MailResult&)> done) {
+  const MailResult result = send(message);
+  postToMainThread([done = std::move(done), result] {
+    if (done) done(result);
+  });
+}
 
 std::unique_ptr<MailComposer> makeSystemMailComposer(const SystemMailOptions& options) {
   return std::make_unique<SystemMailComposer>(options);

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "common/FenzLog.h"
+#include "common/FenzText.h"
 #include "platform/mail/MailComposer.h"
 #include "platform/settings/Settings.h"
 #include "ui/kvz/KVZForms.h"
@@ -92,6 +93,9 @@ void AboutViewController::emailLog(QObject*) {
   if (fenz::Settings* s = fenz::Settings::shared()) message.to = s->stringForKey(kSupportAddressKey);
   message.subject = QStringLiteral("%1 Log Report").arg(QGuiApplication::applicationDisplayName()).toStdString();
   message.body = FenzGetLogFromFile(kLogReportSentences).value_or(std::string());
-  const fenz::MailResult result = composer_->send(message);
-  if (result.outcome == fenz::MailOutcome::kFailed) FenzLog("Cannot send the log report: %s", result.error.c_str());
+  // In the background: the mail client can take seconds to answer.
+  composer_->sendInBackground(message, [](const fenz::MailResult& result) {
+    if (result.outcome == fenz::MailOutcome::kFailed)
+      FenzLog("Cannot send the log report: %s", FenzPrintable(result.error).c_str());
+  });
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <algorithm>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "app/delegate/SharingService.h"
@@ -102,8 +103,17 @@ TEST_P(AppDelegate, APatchFileReplacesTheSoundAndADamagedOneChangesNothing) {
 
 TEST_P(AppDelegate, AnyOtherFileIsImportedIntoTheMediaFolderUnderAFreeName) {
   const std::string source = file("take.wav", "RIFF....");
-  EXPECT_TRUE(delegate().openURL(fileUrl(source)));
-  EXPECT_TRUE(delegate().openURL(fileUrl(source)));
+  int finished = 0;
+  const auto done = [&](const QString& failure) {
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ++finished;
+  };
+  EXPECT_TRUE(delegate().openURL(fileUrl(source), done));
+  EXPECT_TRUE(delegate().openURL(fileUrl(source), done));
+  // The copies are made away from the main thread, whose MIDI notes must not wait for them.
+  EXPECT_EQ(finished, 0);
+  EXPECT_FALSE(has(app.calls, "media.selectName take.wav"));
+  ASSERT_TRUE(test::runEventLoopUntil([&] { return finished == 2; }, 10.0));
   const CallLog calls = app.takeCalls();
   EXPECT_TRUE(has(calls, "media.selectName take.wav"));
   EXPECT_TRUE(has(calls, "media.selectName take1.wav")) << "the first copy is kept";
@@ -112,10 +122,37 @@ TEST_P(AppDelegate, AnyOtherFileIsImportedIntoTheMediaFolderUnderAFreeName) {
 
   // A copy that fails is answered true, changes no screen and tells the user.
   app.takeCalls();
-  EXPECT_TRUE(delegate().openURL(fileUrl(app.install.root.file("missing.wav"))));
+  QString failure;
+  EXPECT_TRUE(
+      delegate().openURL(fileUrl(app.install.root.file("missing.wav")), [&](const QString& f) { failure = f; }));
+  ASSERT_TRUE(test::runEventLoopUntil([&] { return !failure.isEmpty(); }, 10.0));
   EXPECT_FALSE(has(app.takeCalls(), "media.updateController"));
   ASSERT_EQ(app.alerts.shown.size(), 1u);
   EXPECT_TRUE(app.alerts.shown[0].message.contains("missing.wav"));
+}
+
+TEST_P(AppDelegate, ASecondStartHearsWhatBecameOfItsRequest) {
+  const QString good = fileUrl(file("Warm.fenz", coded(programWithCutoff(rack(), 3, 0.25f)))).toString();
+  const QString broken = fileUrl(file("Broken.fenz", "AAAA-not-a-sound")).toString();
+  const QString missing = fileUrl(app.install.root.file("missing.wav")).toString();
+  struct Case {
+    QString message;
+    QString reply;  // what the answer begins with
+  } cases[] = {
+      {"", "shown"},
+      {good, "opened"},
+      {fileUrl(file("take.wav", "RIFF....")).toString(), "opened"},
+      {broken, "refused \u201CBroken.fenz\u201D"},
+      {missing, "refused \u201Cmissing.wav\u201D could not be copied into the media folder"},
+      {"https://example.org/a.fenz", "refused FenzSynth opens files and fenzmidi: links"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    std::optional<QString> reply;
+    delegate().answerHandOff(c.message, [&](const QString& r) { reply = r; });
+    ASSERT_TRUE(test::runEventLoopUntil([&] { return reply.has_value(); }, 10.0));
+    EXPECT_TRUE(reply->startsWith(c.reply)) << reply->toStdString();
+  }
 }
 
 TEST_P(AppDelegate, TheCopyPasteReturnAndTheLoginRedirect) {
@@ -270,6 +307,38 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, AppDelegate, testing::Values(DeviceFamily
                            return i.param == DeviceFamily::kPhone ? std::string("Phone") : std::string("Tablet");
                          });
 
+TEST(AppQuit, AQuitThatWouldWaitForTheStartUpIsBounded) {
+  struct Case {
+    const char* what;
+    bool askedTwice;
+    std::chrono::milliseconds limit;
+  } cases[] = {
+      {"asked twice", true, std::chrono::hours(1)},
+      {"past the wait limit", false, std::chrono::milliseconds(0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AppHarness app(DeviceFamily::kPhone);
+    app.registerAllScreens();
+    // Preparation stays at opening the audio output until the test lets it go on.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    app.options.makeOutput = [released, open = app.options.makeOutput] {
+      released.wait();
+      return open();
+    };
+    app.options.quitWaitLimit = c.limit;
+    app.delegate = std::make_unique<FenzSynthAppDelegate>(app.options);
+    app.delegate->didFinishLaunching(QUrl());
+    int quits = 0;
+    app.delegate->applicationWillTerminate([&] { ++quits; });
+    if (c.askedTwice) app.delegate->applicationWillTerminate([&] { ++quits; });
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(app.delegate->isPreparing());
+    release.set_value();  // the harness then waits for preparation, running its steps
+  }
+}
+
 TEST(AppStart, ALaunchUrlIsReplayedAfterTheCurrentProgramsSelection) {
   AppHarness app(DeviceFamily::kTablet);
   app.registerAllScreens();
@@ -298,6 +367,10 @@ TEST(AppStart, AnOpenRequestDuringPreparationIsDeclinedAndNotKept) {
   const std::string source = app.install.root.file("take.wav");
   std::ofstream(source) << "RIFF";
   EXPECT_FALSE(app.delegate->handleOpenURL(QUrl::fromLocalFile(QString::fromStdString(source))));
+  QString reply;
+  app.delegate->answerHandOff(QUrl::fromLocalFile(QString::fromStdString(source)).toString(),
+                              [&](const QString& r) { reply = r; });
+  EXPECT_EQ(reply, "starting");
   ASSERT_TRUE(test::runEventLoopUntil([&] { return app.shown; }));
   EXPECT_TRUE(QDir(QString::fromStdString(app.install.folders.mediaDir)).entryList(QDir::Files).isEmpty());
   EXPECT_TRUE(app.delegate->handleOpenURL(QUrl::fromLocalFile(QString::fromStdString(source))));

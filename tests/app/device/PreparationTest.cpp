@@ -59,6 +59,23 @@ class RecordingSteps final : public PrepareSteps {
   }
 };
 
+// A main thread that runs work only when the start-up thread waits for it: posted work queues, and
+// runAndWait runs the queue, then its own work, on the caller's thread.
+class WaitOnlyMainThread final : public MainThreadPoster {
+ public:
+  void post(std::function<void()> work) override { queue_.push_back(std::move(work)); }
+  void runAndWait(const std::function<void()>& work) override {
+    for (size_t i = 0; i < queue_.size(); ++i) queue_[i]();
+    queue_.clear();
+    work();
+  }
+  bool isMainThread() const override { return true; }
+  size_t pending() const { return queue_.size(); }
+
+ private:
+  std::vector<std::function<void()>> queue_;
+};
+
 class Preparation : public testing::Test {
  protected:
   ~Preparation() override {
@@ -88,7 +105,6 @@ class Preparation : public testing::Test {
     const bool finished = test::runEventLoopUntil([&] { return done.load(std::memory_order_acquire); });
     startUp.join();
     EXPECT_TRUE(finished);
-    test::runEventLoopUntil([&] { return steps.trace.size() >= 14; }, 2.0);  // the last posted progress
     return result;
   }
 
@@ -136,6 +152,25 @@ TEST_F(Preparation, StepsRunInOrderWithTheInterfaceStepsOnTheMainThread) {
   EXPECT_EQ(rack.getProgramTitle(0, 0), rack.getProgramTitle(p.currentPrgIdx, 0));
   ASSERT_NE(rack.getPerformer(2), nullptr);
   EXPECT_EQ(rack.getPerformer(3), nullptr) << "three performers";
+}
+
+TEST_F(Preparation, EveryProgressReportHasRunWhenItReturns) {
+  // The start-up picture that shows the progress is freed as soon as preparation has ended.
+  WaitOnlyMainThread mainThread;
+  setMainThreadPoster(&mainThread);
+  PrepareEnvironment env;
+  env.readers = test::fakeMachine("x86_64", 2400, uint64_t{8} << 30);
+  env.settings = &install.settings;
+  env.folders = install.folders;
+  env.resourceDir = FENZ_RESOURCE_DIR;
+  env.makeOutput = [] {
+    return std::make_unique<NullOutput>(NullOutput::Options{NullOutput::Mode::Manual, 256, 4096});
+  };
+  (void)prepare(env, steps, [this](float p) { steps.progress(p); });
+  setMainThreadPoster(nullptr);
+  EXPECT_EQ(mainThread.pending(), 0u);
+  ASSERT_FALSE(steps.trace.empty());
+  EXPECT_EQ(steps.trace.back(), "0.9");
 }
 
 TEST_F(Preparation, TheMachineSizesTheEngine) {

@@ -113,6 +113,7 @@ class AppHarness {
   }
 
   ~AppHarness() {
+    if (delegate) delegate->waitForPreparation();
     if (AudioManager* m = AudioManager::sharedManager()) m->stopAudio();
     FenzSynthAppDelegate::destroyMidiHandlers();
     delegate.reset();

@@ -1,7 +1,7 @@
 // fenzsynth in a real window on an X server (run under xvfb-run): the program itself starts,
-// takes a second start's file and quits on SIGTERM leaving its settings; and the application,
-// started in this process as fenzsynth starts it, is photographed at start-up and on its main
-// screen in both families.
+// takes a second start's file (telling it what became of it) and quits on SIGTERM leaving its settings; and the
+// application, started in this process as fenzsynth starts it, is photographed at start-up and on its main screen in
+// both families.
 #define QTEST_QPA_MOUSE_HANDLING
 #include <gtest/gtest.h>
 
@@ -103,14 +103,23 @@ TEST(AppWindow, TheProgramStartsTakesASecondStartsFileAndQuitsLeavingItsSettings
   ASSERT_TRUE(program.waitForLog("Start-up:")) << first.readAll().toStdString();
   EXPECT_TRUE(program.log().contains("MainViewController::prepare END"));
 
-  // A sound file opened from a second start goes to the first.
+  // A sound file opened from a second start goes to the first, and the second start hears that it
+  // is not a sound.
   const std::string patch = dir.file("some.fenz");
   std::ofstream(patch) << *compressStrToBase64("not a program but encoded");
   QProcess second;
   program.start(second, {QString::fromStdString(patch)});
   ASSERT_TRUE(second.waitForFinished(15000));
-  EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+  const QString said = QString::fromUtf8(second.readAll());
+  EXPECT_EQ(second.exitCode(), 1) << said.toStdString();
+  EXPECT_TRUE(said.contains("fenzsynth: the running FenzSynth cannot open that: \u201Csome.fenz\u201D"))
+      << said.toStdString();
   EXPECT_TRUE(program.waitForLog(QString::fromStdString("openURL file://" + patch)));
+  // Without an argument the window comes forward.
+  QProcess third;
+  program.start(third, {});
+  ASSERT_TRUE(third.waitForFinished(15000));
+  EXPECT_EQ(third.exitCode(), 0) << third.readAll().toStdString();
 
   // SIGTERM quits as closing the window does: the settings are written, and the program ends.
   first.terminate();
@@ -123,6 +132,35 @@ TEST(AppWindow, TheProgramStartsTakesASecondStartsFileAndQuitsLeavingItsSettings
   const QByteArray settings = ini.readAll();
   EXPECT_TRUE(settings.contains("Keyboard%20Scroll%20Position")) << settings.data();
   EXPECT_TRUE(settings.contains("Dual%20Keyboard%20Scroll%20Position")) << settings.data();
+}
+
+// Two starts at the same moment, on the same data folder: exactly one becomes the program, the
+// other hands over to it (its window comes forward) and ends without a word.
+TEST(AppWindow, TwoStartsAtTheSameMomentLeaveOneProgram) {
+  test::TempDir dir;
+  Program program(dir);
+  QProcess a, b;
+  program.start(a, {"--midi", "none"});
+  program.start(b, {"--midi", "none"});
+  ASSERT_TRUE(a.waitForStarted(10000));
+  ASSERT_TRUE(b.waitForStarted(10000));
+  ASSERT_TRUE(test::runEventLoopUntil([&] {
+    return a.state() == QProcess::NotRunning || b.state() == QProcess::NotRunning;
+  })) << "both copies still run";
+  QProcess& ended = a.state() == QProcess::NotRunning ? a : b;
+  QProcess& runs = &ended == &a ? b : a;
+  EXPECT_EQ(ended.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(ended.exitCode(), 0);
+  const QString said = QString::fromUtf8(ended.readAll());
+  EXPECT_FALSE(said.contains("fenzsynth:")) << "the second start hands over silently: " << said.toStdString();
+  ASSERT_EQ(runs.state(), QProcess::Running) << runs.readAll().toStdString();
+  // The one left starts up fully, alone: one start-up in the shared log.
+  ASSERT_TRUE(program.waitForLog("Start-up:")) << runs.readAll().toStdString();
+  EXPECT_EQ(program.log().count("Start-up:"), 1);
+  EXPECT_EQ(runs.state(), QProcess::Running);
+  runs.terminate();
+  ASSERT_TRUE(runs.waitForFinished(15000));
+  EXPECT_EQ(runs.exitCode(), 0) << runs.readAll().toStdString();
 }
 
 // How many voices sound, read under the engine lock.

@@ -131,6 +131,20 @@ TEST(RackSetup, PerformerModesAndTheArpeggiatorsTransposition) {
   EXPECT_EQ(rig.rack.getArpeggiatorTransModeForInstrument(1), 0);
 }
 
+TEST(RackSetup, TheSynthRackIsTheApplications) {
+  RackRigOptions o;
+  o.setUp.maxVoicesActive = 6;
+  o.setUp.midiThrough = true;
+  RackRig rig(o);
+  AudioRack& rack = rig.rack;
+  for (int p : {kKeyboardPerformer, kTransPerformer, kSequencerPerformer}) EXPECT_NE(rack.getPerformer(p), nullptr);
+  EXPECT_EQ(rack.getPerformer(3), nullptr);
+  EXPECT_EQ(rig.synth().autoPlayer, rack.getArpeggiator(kSynthSlot));
+  for (int slot = 0; slot < AudioRack::kNumSequencers; ++slot) EXPECT_NE(rack.getSequencer(slot), nullptr);
+  EXPECT_TRUE(rack.midiThrough());
+  EXPECT_EQ(rig.engine.getMaxVoicesActive(), 6);
+}
+
 TEST(RackSetupDeath, APerformerBeyondTheCountIsAProgrammingError) {
   RackRig rig;
   EXPECT_DEATH(rig.rack.initPerformer(3, 0, 0, 128), "idx >= 0 && idx < nPerformer");

@@ -20,6 +20,7 @@
 #include "engine/sequencer/SeqElements.h"
 #include "host/MidiOut.h"
 #include "host/rack/AudioRack.h"
+#include "host/rack/SynthRackSetUp.h"
 #include "host/sequencer/AudioSequencer.h"
 #include "support/TempDir.h"
 
@@ -71,21 +72,14 @@ inline std::string resourceDir() {
 struct RackRigOptions {
   int raster = 64;
   int voices = 16;
+  SynthRackSetUp setUp;
 };
 
 class RackRig {
  public:
   explicit RackRig(const RackRigOptions& o = {})
       : engine(44100.0f, 2, 256, o.raster, o.voices), rack(hostFor(this), AudioRackOptions{resourceDir()}) {
-    rack.setCountPerformer(3);
-    rack.setMaxVoicesActive(10);
-    rack.setSampleLag(0);
-    rack.setInstruments(0, 0, 1);
-    rack.initPerformer(0, 0, 0, 128);
-    rack.initPerformer(1, 0, 0, 128);
-    rack.initArpeggiatorForInstrument(0, 0, 1);
-    rack.initPerformer(2, 0, 0, 128);
-    rack.initSequencerWithPerformerIdx(2);
+    setUpSynthRack(rack, o.setUp);  // the application's rack
     rack.midiOut()->addOut(&midi);
   }
   ~RackRig() { rack.midiOut()->removeAllOut(); }

@@ -5,7 +5,10 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "platform/audio_file/AudioFileReader.h"
@@ -86,6 +89,31 @@ TEST(WaveFileWriter, ReplacesAnOldFileAndLeavesNoTemporaryFile) {
   struct stat st {};
   ASSERT_EQ(stat(path.c_str(), &st), 0);
   EXPECT_NE(st.st_mode & S_IRUSR, 0u);
+}
+
+TEST(WaveFileWriter, KeepingAnExistingFileFailsTheSaveAndLeavesNoTemporaryFile) {
+  ScratchDir dir;
+  const std::string path = dir.file("take.wav");
+  const int16_t frame[2] = {100, -100};
+  for (const bool taken : {false, true}) {
+    SCOPED_TRACE(taken ? "taken" : "free");
+    WaveFileWriter w;
+    ASSERT_TRUE(w.open(path, WaveContainer::Wave, ExistingFile::Keep).ok());
+    ASSERT_TRUE(w.write(frame, 1).ok());
+    if (taken) std::ofstream(path) << "made meanwhile";
+    const AudioFileStatus s = w.commit();
+    EXPECT_EQ(s.ok(), !taken) << s.error;
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"take.wav"});
+    if (taken) {
+      EXPECT_EQ(s.step, AudioFileStep::Finish);
+      EXPECT_NE(s.error.find("a file of that name exists"), std::string::npos) << s.error;
+      std::ifstream in(path);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "made meanwhile");
+    } else {
+      EXPECT_EQ(test::readShorts(path), (std::vector<int16_t>{100, -100}));
+      std::remove(path.c_str());
+    }
+  }
 }
 
 TEST(WaveFileWriter, ACreateFailureIsReported) {

@@ -255,6 +255,10 @@ TEST(MailFormat, SafeFileNames) {
       {"it's, \"quoted\"\\", "it_s_ _quoted__"},
       {"line\nbreak", "line_break"},
       {"Тёплый пэд.fenz", "Тёплый пэд.fenz"},
+      {"next\xC2\x85line\xC2\x9B"
+       "2J.eml",
+       "next_line_2J.eml"},  // C1 controls: NEL, CSI
+      {"bad\xFF\xC3(utf8", "bad__(utf8"},
       {"", "fallback"},
       {".", "fallback"},
       {"..", "fallback"},

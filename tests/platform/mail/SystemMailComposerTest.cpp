@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QCoreApplication>
+#include <QThread>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +14,9 @@
 #include <vector>
 
 #include "MailTestSupport.h"
+#include "common/FenzLog.h"
 #include "platform/mail/MailComposer.h"
+#include "platform/main_thread/QtMainThreadPoster.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -192,6 +196,50 @@ TEST_F(SystemMailComposerTest, WithoutXdgUtilsTheMessageIsSaved) {
   EXPECT_EQ(r.savedPath, dir.file("media/FenzSynth/Bank.eml"));
   EXPECT_EQ(r.error, "xdg-email is not installed");
   EXPECT_NE(readFile(r.savedPath).find("Content-Type: text/html; charset=UTF-8\r\n"), std::string::npos);
+}
+
+TEST_F(SystemMailComposerTest, SendingInTheBackgroundLeavesTheMainThreadFree) {
+  fakeXdgMime("thunderbird.desktop");
+  fakeXdgEmail(0, "while [ ! -e '" + dir.file("go") + "' ]; do sleep 0.01; done\n");  // until the test lets it go
+  fenz::QtMainThreadPoster poster;
+  fenz::setMainThreadPoster(&poster);
+  auto composer = fenz::makeSystemMailComposer(options(withTools()));
+  std::optional<fenz::MailResult> result;
+  bool onMainThread = false;
+  composer->sendInBackground(logReport(), [&](const fenz::MailResult& r) {
+    result = r;
+    onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+  });
+  EXPECT_FALSE(result) << "back at once, while the mail client still works";
+  dir.touch("go");
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!result && std::chrono::steady_clock::now() < deadline)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  composer.reset();
+  fenz::setMainThreadPoster(nullptr);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->outcome, MailOutcome::kHandedToMailClient);
+  EXPECT_TRUE(onMainThread);
+}
+
+TEST_F(SystemMailComposerTest, TheLogLineShowsNamesEscaped) {
+  // A media folder whose name would clear the terminal, and a subject with a C1 control.
+  const std::string media = dir.file(
+      "media/\x1B[2J\xC2\x9B"
+      "2J");
+  ASSERT_TRUE(FenzLogStart(dir.file("log").c_str(), false));
+  fenz::SystemMailOptions o = options(withNothing());
+  o.mediaDir = media;
+  MailMessage m;
+  m.subject = "Log\xC2\x85Report";
+  const fenz::MailResult r = fenz::makeSystemMailComposer(o)->send(m);
+  FenzLogFlush();
+  const std::string log = FenzLogReadTail().value_or("");
+  FenzLogShutdown();
+  ASSERT_EQ(r.outcome, MailOutcome::kSavedAsFile);
+  EXPECT_EQ(r.savedPath, media + "/Log_Report.eml");
+  EXPECT_NE(log.find("saved as " + dir.file("media/\\x1B[2J\\xC2\\x9B2J/Log_Report.eml")), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1B'), std::string::npos);
 }
 
 TEST_F(SystemMailComposerTest, NothingCanWorkSaysSo) {
