@@ -25,6 +25,7 @@ constexpr uint32_t kMapped = 1u << 31;
 std::atomic<uint32_t> ccMapping[kMidiHandlerControllers];
 
 std::atomic<int> loopWorkCounter{0};
+std::atomic<int> liveHandlers{0};  // handlers constructed and not yet destroyed
 std::atomic<int> lastChannelSeen{-1};
 std::atomic<MidiHandler::IdleTimerHandler> idleTimerHandler{nullptr};
 
@@ -51,6 +52,10 @@ int dataByte(int v) {
 MidiHandler::MidiHandler(MidiHost& host) : host_(host) {
   for (auto& n : noteStates_)
     for (auto& s : n) s.store(kNoteOff, std::memory_order_relaxed);
+  // Only the first handler alive clears the tables: while another one lives its input may be
+  // parking, and a clear racing a park would leave a value pending with no queue entry, a
+  // controller dead for good. With none alive nothing parks and loopWork has no host.
+  if (liveHandlers.fetch_add(1, std::memory_order_acq_rel) != 0) return;
   MidiHandler_lastPitchBend.store(-1, std::memory_order_relaxed);
   for (auto& c : MidiHandler_lastCCVal)
     for (auto& v : c) v.store(-1, std::memory_order_relaxed);
@@ -62,6 +67,7 @@ MidiHandler::MidiHandler(MidiHost& host) : host_(host) {
 }
 
 MidiHandler::~MidiHandler() {
+  liveHandlers.fetch_sub(1, std::memory_order_acq_rel);
   std::lock_guard<std::mutex> g(registryMutex);
   std::erase(registry(), this);
   republishLoopWorkHost();

@@ -55,7 +55,8 @@ class MidiHandler {
   static constexpr int kSustainController = 64;
   static constexpr int kBankSelectController = 0;
 
-  // Also clears the pending pitch bend and controller values.
+  // The first handler alive also clears the pending pitch bend and controller values; one made
+  // while another lives leaves them to that one's input.
   explicit MidiHandler(MidiHost& host);
   // Leaves the registry.
   virtual ~MidiHandler();

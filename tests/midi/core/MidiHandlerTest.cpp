@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -250,6 +252,41 @@ TEST_F(MidiHandlerTest, AValueArrivingWhileItsControllerIsAppliedIsNotLost) {
   host.onBend = nullptr;
   play({0xB0, 7, 0});
   EXPECT_TRUE(MidiHandler::loopWork()) << "the controller is still alive";
+}
+
+// The Line 6 and Akai handlers are made after the system client already receives: making a
+// handler must leave what another handler's input parked alone.
+TEST_F(MidiHandlerTest, AValueParkedBeforeAnotherHandlerIsMadeIsStillApplied) {
+  MidiHandler::enableMapping(7, 15, 0);
+  play({0xB0, 7, 10});
+  play({0xE0, 0, 127});
+  {
+    RecordingHost other;
+    MidiHandler second(other);
+  }
+  EXPECT_TRUE(MidiHandler::loopWork());
+  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'b', 0, 1, 1.0f, MidiHandler::kPitchBendParam, 0},
+                                                {'c', 0, 7, 10.0f / 127.0f, 15, 0}}));
+}
+
+// A stream of one controller while the main thread makes and ends other handlers: clearing the
+// tables under a live input could leave the controller's value pending with no queue entry, after
+// which it was never applied again.
+TEST_F(MidiHandlerTest, MidiThreadsParkWhileHandlersAreMade) {
+  MidiHandler::enableMapping(7, 15, 0);
+  std::atomic<bool> streaming{true};
+  std::thread midi([&] {
+    for (int i = 0; i < 100000; ++i) play({0xB0, 7, static_cast<uint8_t>(i & 0x7F)});
+    streaming.store(false);
+  });
+  RecordingHost other;
+  while (streaming.load()) MidiHandler second(other);
+  midi.join();
+  MidiHandler::loopWork();
+  host.take();
+  play({0xB0, 7, 77});
+  EXPECT_TRUE(MidiHandler::loopWork()) << "the controller is still alive";
+  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'c', 0, 7, 77.0f / 127.0f, 15, 0}}));
 }
 
 TEST_F(MidiHandlerTest, AControllerUnmappedWhileParkedIsNotApplied) {
