@@ -70,8 +70,7 @@ void Line6MidiHandler::statusChanged() {
   MidiOut* out = host().midiOut();
   const bool wasOutput = isOutput_;
   if (connected && (!d || d->mayConnectDestination(nullptr, 0, this))) {
-    out->removeAllOut();  // one output family at a time: the most recent wins
-    out->addOut(this);
+    out->replaceAllOut(this);  // one output family at a time: the most recent wins
     isOutput_ = true;
     flushTimer_->start();
   } else {

@@ -111,8 +111,7 @@ void CoreMidiHandler::connectDestinations() {
     out->removeOut(this);  // only ourselves: another family's output keeps sounding
     return;
   }
-  out->removeAllOut();  // one output family at a time: the most recent wins
-  out->addOut(this);
+  out->replaceAllOut(this);  // one output family at a time: the most recent wins
 }
 
 void CoreMidiHandler::midiStateChanged(int notificationId) {

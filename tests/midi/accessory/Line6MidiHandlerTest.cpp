@@ -166,5 +166,29 @@ TEST_F(Line6Test, SharesTheOutputWithTheSystemMidiClient) {
   EXPECT_TRUE(h.enabled()) << "input is still allowed";
 }
 
+// The system client takes the output while the interface sounds a note: the interface hears its
+// release, or the note would hang on the synthesizer behind it.
+TEST_F(Line6Test, AFamilyThatLosesTheOutputHearsTheKeyOffsOfItsNotes) {
+  auto s = std::make_unique<InProcessMidiService>();
+  InProcessMidiService* service = s.get();
+  CoreMidiHandler system(nullptr, host, std::move(s));
+  Line6MidiHandler h(nullptr, host, line6);
+  MidiOut* out = host.midiOut();
+  line6.connect();
+  out->keyOn(0, 60, 1.0f);
+  out->keyOn(0, 64, 1.0f);
+  out->keyOff(0, 64);
+  line6.takeSent();
+
+  service->addDestination("Synth");
+  system.connectDestinations();
+  EXPECT_EQ(bytesOf(line6.takeSent()), (std::vector<std::vector<uint8_t>>{{0x80, 60, 0}}));
+  EXPECT_TRUE(service->takeSent().empty()) << "the new output never heard the note";
+  system.connectDestinations();  // a set-up change that keeps the same output releases nothing
+  EXPECT_TRUE(service->takeSent().empty());
+  out->keyOff(0, 60);
+  EXPECT_EQ(service->takeSent().size(), 1u);
+}
+
 }  // namespace
 }  // namespace fenz::test
