@@ -69,6 +69,7 @@ void Line6MidiHandler::statusChanged() {
   MidiDelegate* d = delegate();
   MidiOut* out = host().midiOut();
   const bool wasOutput = isOutput_;
+  const bool wasEnabled = enabled();
   if (connected && (!d || d->mayConnectDestination(nullptr, 0, this))) {
     out->replaceAllOut(this);  // one output family at a time: the most recent wins
     isOutput_ = true;
@@ -81,6 +82,8 @@ void Line6MidiHandler::statusChanged() {
     flushOutput();
   }
   enabled_.store(connected && (!d || d->mayConnectSource(nullptr, 0, this)), std::memory_order_release);
+  // Input stops here: the releases of the keys it holds would be dropped from now on.
+  if (wasEnabled && !enabled()) releaseAll();
   setIdleTimerDisabled(connected);
   // The interface took the output from the system MIDI client; now it is gone, give it back.
   if (wasOutput && !isOutput_)

@@ -230,6 +230,16 @@ void MidiHandler::sustain(int value, int64_t t) {
   }
 }
 
+void MidiHandler::releaseAll() {
+  inSustain_[0] = false;
+  const int64_t t = host_.currentSampleTime();
+  for (int k = 0; k < kMidiHandlerNotes; ++k) {
+    if (noteStates_[k][0].load(std::memory_order_relaxed) == kNoteOff) continue;
+    noteStates_[k][0].store(kNoteOff, std::memory_order_relaxed);
+    sendKeyOff(k, t, notePerformer_[k]);
+  }
+}
+
 // ---------------------------------------------------------------- parked values
 
 bool MidiHandler::loopWork() {

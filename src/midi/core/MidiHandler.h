@@ -64,6 +64,9 @@ class MidiHandler {
   MidiHandler& operator=(const MidiHandler&) = delete;
 
   void inputMessage(const MidiMsg& m);
+  // Releases every note held on or sustained and lifts the pedal: the source that held them went
+  // away and will never send their releases. On the input thread, like inputMessage.
+  void releaseAll();
 
   MidiDelegate* delegate() const { return delegate_.load(std::memory_order_acquire); }
   void setDelegate(MidiDelegate* d) { delegate_.store(d, std::memory_order_release); }

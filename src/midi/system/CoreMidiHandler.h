@@ -73,6 +73,9 @@ class CoreMidiHandler final : public MidiHandler, public MidiOutProtocol, privat
 
  private:
   void midiReceived(void* context, const fenz::MidiPacket& packet) override;
+  // Its keys and pedal will never be released by it: the note states are one table for every
+  // source, so everything held is released.
+  void midiSourceLost(void*) override { releaseAll(); }
   void midiSetupChanged(int notificationId) override { midiStateChanged(notificationId); }
   void send(const fenz::MidiOutMessage& m);
   CoreMidiMsg* messageFor(const std::string& sourceAddress);

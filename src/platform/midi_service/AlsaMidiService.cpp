@@ -239,6 +239,23 @@ void AlsaMidiService::writeLoop() {
   }
 }
 
+void AlsaMidiService::sourcesGone(int client, int port) {
+  std::vector<void*> gone;
+  {
+    std::lock_guard<std::mutex> g(contextMutex_);
+    for (auto it = contexts_.begin(); it != contexts_.end();) {
+      if (it->first.first == client && (port < 0 || it->first.second == port)) {
+        gone.push_back(it->second);
+        it = contexts_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  if (MidiServiceListener* l = listener_.load(std::memory_order_acquire))
+    for (void* context : gone) l->midiSourceLost(context);
+}
+
 void AlsaMidiService::readLoop() {
   AlsaEventDecoder decoder;
   const int n = snd_seq_poll_descriptors_count(seq_, POLLIN);
@@ -261,6 +278,8 @@ void AlsaMidiService::readLoop() {
       }
       if (r < 0 || !ev) break;
       if (ev->dest.port == announcePort_) {
+        if (ev->type == SND_SEQ_EVENT_CLIENT_EXIT || ev->type == SND_SEQ_EVENT_PORT_EXIT)
+          sourcesGone(ev->data.addr.client, ev->type == SND_SEQ_EVENT_PORT_EXIT ? ev->data.addr.port : -1);
         switch (ev->type) {
           case SND_SEQ_EVENT_CLIENT_START:
           case SND_SEQ_EVENT_CLIENT_EXIT:

@@ -54,6 +54,9 @@ class AlsaMidiService : public MidiService {
   void readLoop();
   void writeLoop();
   void handleEvent(const snd_seq_event_t& ev);
+  // Read thread: a port (or with port −1 a whole client) went away; each connected source of it
+  // is forgotten and reported to the listener, after the packets it sent.
+  void sourcesGone(int client, int port);
 
   snd_seq_t* seq_;
   int clientId_ = -1;

@@ -94,10 +94,19 @@ std::string InProcessMidiService::addDestination(const std::string& name) {
 }
 
 void InProcessMidiService::removeEndpoint(const std::string& address) {
-  std::lock_guard<std::mutex> g(mutex_);
-  std::erase_if(endpoints_, [&](const Endpoint& e) { return e.endpoint.address == address; });
-  sourceContexts_.erase(address);
-  std::erase(destinations_, address);
+  MidiServiceListener* listener = nullptr;
+  void* context = nullptr;
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    std::erase_if(endpoints_, [&](const Endpoint& e) { return e.endpoint.address == address; });
+    if (auto it = sourceContexts_.find(address); it != sourceContexts_.end()) {
+      listener = listener_;
+      context = it->second;
+      sourceContexts_.erase(it);
+    }
+    std::erase(destinations_, address);
+  }
+  if (listener) listener->midiSourceLost(context);
 }
 
 void InProcessMidiService::receive(const std::string& sourceAddress, const std::vector<uint8_t>& bytes,

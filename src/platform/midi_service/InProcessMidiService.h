@@ -35,6 +35,8 @@ class InProcessMidiService : public MidiService {
   // A new endpoint, listed after the others; its address is returned. Nothing is announced.
   std::string addSource(const std::string& name);
   std::string addDestination(const std::string& name);
+  // Unplugged: a connected source's loss reaches the listener on the calling thread. Nothing is
+  // announced.
   void removeEndpoint(const std::string& address);
   // Set-up changes: posted to the main thread as the real services do.
   void announce() { setupPost_.announce(); }

@@ -54,6 +54,10 @@ class MidiServiceListener {
   // On the service's MIDI thread. context is what connectSource was given for the packet's source,
   // or null when the service cannot tell (JACK merges its sources; a connection someone else made).
   virtual void midiReceived(void* context, const MidiPacket& packet) = 0;
+  // On the same thread, after the packets it sent: a connected source went away (context as for
+  // its packets; null when the service cannot tell which: JACK reports when its input port lost
+  // its last connection, or the server went away).
+  virtual void midiSourceLost(void* context) { (void)context; }
   // On the main thread: sources or destinations came or went. id 1 means the set-up changed.
   virtual void midiSetupChanged(int notificationId) = 0;
 };

@@ -79,6 +79,17 @@ TEST_F(Line6Test, InputOnlyWhileEnabled) {
   EXPECT_EQ(host.take().size(), 2u);
 }
 
+// Unplugged while a key is down: its release will never come (and input is off by then).
+TEST_F(Line6Test, UnpluggingLeavesNothingHeld) {
+  Line6MidiHandler h(nullptr, host, line6);
+  line6.connect();
+  line6.receive({0x90, 60, 100});
+  host.take();
+  line6.disconnect();
+  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'f', 0, 60, 0.0f, 0, 1}}));
+  EXPECT_EQ(h.getNoteState(60, 0), MidiHandler::kNoteOff);
+}
+
 TEST_F(Line6Test, SendsOnItsChannelWithVelocityOfAtLeastOne) {
   Line6MidiHandler h(nullptr, host, line6);
   line6.connect();

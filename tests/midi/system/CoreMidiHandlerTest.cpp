@@ -291,6 +291,23 @@ TEST(CoreMidiHandler, LosingItsDestinationsRemovesOnlyItself) {
   EXPECT_EQ(rig.service->takeSent().size(), 1u) << "and now this handler is the output";
 }
 
+// A source unplugged while it holds a key and the pedal: the key is released where it was played,
+// the pedal lifts, and later notes sound and end as usual.
+TEST(CoreMidiHandler, AnUnpluggedSourceLeavesNothingHeld) {
+  Rig rig({"Keys"});
+  rig.service->receive(rig.sourceAddresses[0], {0x90, 60, 100, 0xB0, 64, 127, 0x90, 62, 100, 0x80, 62, 0});
+  rig.host.take();
+  rig.service->removeEndpoint(rig.sourceAddresses[0]);
+  EXPECT_EQ(rig.host.take(), (std::vector<HostCall>{{'f', 0, 60, 0, 0, 1}, {'f', 0, 62, 0, 0, 1}}));
+  EXPECT_EQ(rig.handler->getNoteState(60, 0), MidiHandler::kNoteOff);
+  EXPECT_EQ(rig.handler->getNoteState(62, 0), MidiHandler::kNoteOff);
+
+  const std::string pads = rig.service->addSource("Pads");
+  rig.handler->connectSources();
+  rig.service->receive(pads, {0x90, 64, 100, 0x80, 64, 0});
+  EXPECT_EQ(rig.host.take().size(), 2u) << "the pedal is up: the release is not held";
+}
+
 TEST(CoreMidiHandler, InputArrivesOnTheServiceThread) {
   Rig rig({"Keys"});
   std::thread midi([&] { rig.service->receive(rig.sourceAddresses[0], {0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00}); });
