@@ -14,9 +14,10 @@ std::unique_ptr<Line6MidiHandler> sharedLine6MidiHandler;
 constexpr int kFlushMilliseconds = 5;
 
 bool onMainThread() {
+  // The render thread first: it is never the main thread, and it must not ask the poster.
+  if (fenz::inRenderThread()) return false;
   if (fenz::MainThreadPoster* p = fenz::mainThreadPoster()) return p->isMainThread();
-  // Without a poster work runs where it is posted: every thread but the render thread may send.
-  return !fenz::inRenderThread();
+  return true;  // without a poster work runs where it is posted
 }
 
 int velocityByte(float velocity) {

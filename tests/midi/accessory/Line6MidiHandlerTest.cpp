@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -145,6 +146,28 @@ TEST_F(Line6Test, SendsFromOtherThreadsReachTheLibraryOnTheMainThread) {
     sent = line6.takeSent();
   }
   EXPECT_EQ(sent.size(), 1u) << "the main-thread timer takes it";
+}
+
+// The render thread is never the main thread: asking the poster there could allocate or lock (Qt
+// makes an object for a thread it has not seen).
+TEST_F(Line6Test, TheRenderThreadNeverAsksThePosterWhereItRuns) {
+  struct WatchedMain : QueuedMainThread {
+    bool isMainThread() const override {
+      if (inRenderThread()) askedFromRender = true;
+      return QueuedMainThread::isMainThread();
+    }
+    mutable std::atomic<bool> askedFromRender{false};
+  } watched;
+  Line6MidiHandler h(nullptr, host, line6);
+  line6.connect();
+  std::thread render([&] {
+    RenderScope scope;
+    h.keyOn(0, 60, 1.0f);
+  });
+  render.join();
+  EXPECT_FALSE(watched.askedFromRender.load());
+  h.flushOutput();
+  EXPECT_EQ(line6.takeSent().size(), 1u);
 }
 
 // One output family at a time: the interface takes the output from the system MIDI client, and
