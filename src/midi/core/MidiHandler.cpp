@@ -256,10 +256,13 @@ bool MidiHandler::loopWork() {
     host->setParamIdxMidiPitchBend(kPitchBendParam, 0, value, 0, true, 1);
     applied = true;
   }
-  // Every queued controller, also those queued while this runs. Each is taken off the queue
-  // before its value, so a value parked after the exchange queues the controller again.
+  // The controllers queued on entry, at most one entry per controller. Each is taken off the queue
+  // before its value, so a value parked after the exchange queues the controller again, for the
+  // next period: a flood of controllers cannot keep the render callback in this loop.
+  size_t budget = usedCCQueue.sizeApprox();
+  if (budget > kMidiHandlerControllers * kMidiHandlerTimbres) budget = kMidiHandlerControllers * kMidiHandlerTimbres;
   CCPair pair;
-  while (usedCCQueue.pop(pair)) {
+  for (; budget > 0 && usedCCQueue.pop(pair); --budget) {
     const int v = MidiHandler_lastCCVal[pair.controller][pair.timbre].exchange(-1, std::memory_order_acq_rel);
     if (v < 0) continue;
     const uint32_t map = ccMapping[pair.controller].load(std::memory_order_acquire);
