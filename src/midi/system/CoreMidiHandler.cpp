@@ -99,10 +99,11 @@ void CoreMidiHandler::connectDestinations() {
     FenzLog("Connect Destination %d: %s", index, printable(all[i].name).c_str());
     kept.push_back(all[i]);
   }
+  // Only what the service connected counts: a destination that failed is none, and a client
+  // whose every connection failed is no output.
   std::vector<std::string> errors;
-  service_->setDestinations(kept, &errors);
+  dest_ = service_->setDestinations(kept, &errors);
   for (const std::string& e : errors) FenzLog("CoreMidiHandler: %s", printable(e).c_str());
-  dest_ = std::move(kept);
   nDest_.store(static_cast<int>(dest_.size()), std::memory_order_release);
 
   MidiOut* out = host().midiOut();

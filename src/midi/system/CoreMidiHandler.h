@@ -67,7 +67,7 @@ class CoreMidiHandler final : public MidiHandler, public MidiOutProtocol, privat
   void midiStateChanged(int notificationId);
 
   int nDest() const { return nDest_.load(std::memory_order_acquire); }
-  // The destinations kept at the last connectDestinations (main thread).
+  // The destinations connected at the last connectDestinations (main thread).
   const std::vector<fenz::MidiEndpoint>& destinations() const { return dest_; }
   fenz::MidiService* service() const { return service_.get(); }
 

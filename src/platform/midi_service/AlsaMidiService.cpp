@@ -180,9 +180,11 @@ void AlsaMidiService::disconnectSource(const MidiEndpoint& source) {
   contexts_.erase({c, p});
 }
 
-void AlsaMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) {
+std::vector<MidiEndpoint> AlsaMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                                           std::vector<std::string>* errors) {
+  std::vector<MidiEndpoint> connected;
   const int out = outPort_.load(std::memory_order_acquire);
-  if (out < 0) return;
+  if (out < 0) return connected;
   std::set<std::pair<int, int>> want;
   for (const MidiEndpoint& d : destinations) {
     int c = 0, p = 0;
@@ -198,14 +200,19 @@ void AlsaMidiService::setDestinations(const std::vector<MidiEndpoint>& destinati
   }
   for (const MidiEndpoint& d : destinations) {
     int c = 0, p = 0;
-    if (!parseAddress(d.address, &c, &p)) continue;
+    if (!parseAddress(d.address, &c, &p)) {
+      if (errors) errors->push_back("not an ALSA address: " + d.address);
+      continue;
+    }
     const int r = snd_seq_connect_to(seq_, out, c, p);
     if (r < 0 && r != -EBUSY) {
       if (errors) errors->push_back("cannot connect to " + d.name + ": " + snd_strerror(r));
       continue;
     }
     destinations_.insert({c, p});
+    connected.push_back(d);
   }
+  return connected;
 }
 
 bool AlsaMidiService::send(const MidiOutMessage& message) {

@@ -27,7 +27,8 @@ class InProcessMidiService : public MidiService {
   std::vector<MidiEndpoint> destinations() override;
   bool connectSource(const MidiEndpoint& source, void* context, std::string* error) override;
   void disconnectSource(const MidiEndpoint& source) override;
-  void setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) override;
+  std::vector<MidiEndpoint> setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                            std::vector<std::string>* errors) override;
   bool send(const MidiOutMessage& message) override { return output_.push(message); }
   uint64_t droppedOutput() const override { return output_.dropped(); }
 

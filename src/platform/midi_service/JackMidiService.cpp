@@ -135,9 +135,11 @@ void JackMidiService::disconnectSource(const MidiEndpoint& source) {
   if (!in.empty()) jack_disconnect(client_, source.address.c_str(), in.c_str());
 }
 
-void JackMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) {
+std::vector<MidiEndpoint> JackMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                                           std::vector<std::string>* errors) {
+  std::vector<MidiEndpoint> connected;
   const std::string out = outputPortName();
-  if (out.empty()) return;
+  if (out.empty()) return connected;
   std::set<std::string> want;
   for (const MidiEndpoint& d : destinations) want.insert(d.address);
   for (auto it = destinations_.begin(); it != destinations_.end();) {
@@ -155,7 +157,9 @@ void JackMidiService::setDestinations(const std::vector<MidiEndpoint>& destinati
       continue;
     }
     destinations_.insert(d.address);
+    connected.push_back(d);
   }
+  return connected;
 }
 
 // JACK's real-time thread: no lock, no allocation, no waiting.

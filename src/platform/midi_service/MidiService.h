@@ -83,8 +83,10 @@ class MidiService {
   virtual bool connectSource(const MidiEndpoint& source, void* context, std::string* error) = 0;
   virtual void disconnectSource(const MidiEndpoint& source) = 0;
   // The output port is connected to exactly these destinations afterwards; a failed connection is
-  // reported in errors (one line each) and the others are still made.
-  virtual void setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) = 0;
+  // reported in errors (one line each) and the others are still made. Returns the destinations
+  // connected, in the given order: none without an output port.
+  virtual std::vector<MidiEndpoint> setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                                    std::vector<std::string>* errors) = 0;
 
   // Queues one message for every connected destination. Any thread; no lock, no allocation.
   // False when the queue is full (the message is dropped and counted).

@@ -188,6 +188,29 @@ TEST(CoreMidiHandler, AllDestinationsRefusedMakesNoOutput) {
   EXPECT_TRUE(log.has("No CoreMIDI Destinations"));
 }
 
+// What the service could not connect is no destination: a client whose every connection failed is
+// no output, and sends nothing into the void.
+TEST(CoreMidiHandler, OnlyWhatTheServiceConnectedCounts) {
+  struct Case {
+    std::vector<int> refused;  // by the service, by index
+    std::vector<int> kept;
+  } cases[] = {{{}, {0, 1}}, {{1}, {0}}, {{0, 1}, {}}};
+  for (const Case& c : cases) {
+    auto s = std::make_unique<InProcessMidiService>();
+    const std::vector<std::string> addresses = {s->addDestination("Synth"), s->addDestination("Loud")};
+    for (int i : c.refused) s->refuseConnection(addresses[static_cast<size_t>(i)]);
+    RecordingHost host;
+    CoreMidiHandler h(nullptr, host, std::move(s));
+    std::vector<std::string> kept;
+    for (const MidiEndpoint& e : h.destinations()) kept.push_back(e.address);
+    std::vector<std::string> want;
+    for (int i : c.kept) want.push_back(addresses[static_cast<size_t>(i)]);
+    EXPECT_EQ(kept, want) << c.refused.size() << " refused";
+    EXPECT_EQ(h.nDest(), static_cast<int>(want.size()));
+    EXPECT_EQ(host.midiOut()->countOuts(), want.empty() ? 0 : 1);
+  }
+}
+
 TEST(CoreMidiHandler, RefusedSourcesAreDisconnected) {
   LogText log;
   FakeDelegate d;
@@ -232,7 +255,8 @@ TEST(CoreMidiHandler, PortFailuresAreLoggedAndTheRestStillRuns) {
   service->addDestination("Synth");
   RecordingHost host;
   CoreMidiHandler h(nullptr, host, std::move(s));
-  EXPECT_EQ(h.nDest(), 1) << "destinations are still connected";
+  EXPECT_EQ(h.nDest(), 0) << "without an output port nothing is connected";
+  EXPECT_EQ(host.midiOut()->countOuts(), 0);
   FenzLogFlush();
   EXPECT_TRUE(log.has("cannot create FenzSynth MIDI InPort: port creation refused"));
   EXPECT_TRUE(log.has("cannot create FenzSynth MIDI OutPort"));

@@ -128,7 +128,8 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
   }
 
   std::vector<std::string> errors;
-  service->setDestinations({{other.inputPortName(), "other"}}, &errors);
+  const MidiEndpoint otherIn{other.inputPortName(), "other"};
+  EXPECT_EQ(service->setDestinations({otherIn}, &errors), std::vector<MidiEndpoint>{otherIn});
   EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(other.isConnected(other.inputPortName(), service->outputPortName()));
   const auto sendUntilArrived = [&](const MidiOutMessage& m) {
@@ -152,7 +153,7 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
     std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(other.isConnected(other.inputPortName(), service->outputPortName()));
   std::vector<std::string> refused;
-  service->setDestinations({{"fenz-nobody:in", "nobody"}}, &refused);
+  EXPECT_TRUE(service->setDestinations({{"fenz-nobody:in", "nobody"}}, &refused).empty()) << "and not connected";
   EXPECT_EQ(refused.size(), 1u) << "a destination that cannot be connected is reported";
 }
 
