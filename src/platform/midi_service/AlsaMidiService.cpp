@@ -236,6 +236,7 @@ void AlsaMidiService::writeLoop() {
       snd_seq_ev_set_subs(&ev);
       snd_seq_ev_set_direct(&ev);
       const int r = snd_seq_event_output_direct(seq_, &ev);
+      if (r < 0) output_.countDropped();
       if (r < 0 && !reported) {
         platformLog("ALSA MIDI send failed: %s", snd_strerror(r));
         reported = true;

@@ -191,11 +191,8 @@ int JackMidiService::process(jack_nframes_t frames, void* self) {
   if (jack_port_t* out = s->outPort_.load(std::memory_order_acquire)) {
     void* buf = jack_port_get_buffer(out, frames);
     jack_midi_clear_buffer(buf);
-    MidiOutMessage m;
-    while (s->output_.pop(m)) {
-      // A full port buffer loses the message; at a few bytes each that takes thousands per period.
-      if (jack_midi_event_write(buf, 0, m.bytes, m.length) != 0) break;
-    }
+    // A full port buffer keeps the rest for the next period, the refused message first.
+    s->output_.drain([buf](const MidiOutMessage& m) { return jack_midi_event_write(buf, 0, m.bytes, m.length) == 0; });
   }
   return 0;
 }
