@@ -276,10 +276,27 @@ bool MidiHandler::loopWork() {
 
 // ---------------------------------------------------------------- mappings
 
+namespace {
+
+// The word of a mapping, or 0 when it cannot be one.
+uint32_t mappingWord(uint8_t controller, int param, int group) {
+  if (controller >= kMidiHandlerControllers || param < 0 || param > 0xFFFF || group < 0 || group > 0xFF) return 0;
+  return kMapped | static_cast<uint32_t>(group) << 16 | static_cast<uint32_t>(param);
+}
+
+}  // namespace
+
 void MidiHandler::enableMapping(uint8_t controller, int param, int group) {
-  if (controller >= kMidiHandlerControllers || param < 0 || param > 0xFFFF || group < 0 || group > 0xFF) return;
-  ccMapping[controller].store(kMapped | static_cast<uint32_t>(group) << 16 | static_cast<uint32_t>(param),
-                              std::memory_order_release);
+  if (const uint32_t w = mappingWord(controller, param, group))
+    ccMapping[controller].store(w, std::memory_order_release);
+}
+
+void MidiHandler::MappingTable::enable(uint8_t controller, int param, int group) {
+  if (const uint32_t w = mappingWord(controller, param, group)) words_[controller] = w;
+}
+
+void MidiHandler::setMappings(const MappingTable& table) {
+  for (int n = 0; n < kMidiHandlerControllers; ++n) ccMapping[n].store(table.words_[n], std::memory_order_release);
 }
 
 void MidiHandler::disableMapping(uint8_t controller) {

@@ -17,7 +17,9 @@
 // always in the queue. The queue is a FixedRing: appends from any input thread, taken by loopWork.
 //
 // The mapping table (controller -> parameter, group) is one atomic word per controller, changed on
-// the main thread; a reader never pairs one mapping's parameter with another's group.
+// the main thread; a reader never pairs one mapping's parameter with another's group. A rebuild is
+// made in a MappingTable off to the side and published with setMappings, each word whole, so a
+// reader sees a controller's old mapping or its new one, never none in between.
 //
 // Handlers live for the process (tests make and destroy their own). Every handler shares the one
 // MidiHost its creator gives; loopWork applies through the host of the first registered handler.
@@ -92,6 +94,16 @@ class MidiHandler {
   static void enableMapping(uint8_t controller, int param, int group);
   static void disableMapping(uint8_t controller);
   static void initializeMappings();
+  // A whole table, built before it is published: unmapped but for what enable names.
+  class MappingTable {
+   public:
+    void enable(uint8_t controller, int param, int group);  // out of range: ignored
+   private:
+    friend class MidiHandler;
+    uint32_t words_[kMidiHandlerControllers] = {};
+  };
+  // Replaces every controller's mapping with the table's, one whole word at a time.
+  static void setMappings(const MappingTable& table);
   // Logs "cc %d mapped %@ param %d group %d" for every mapped controller.
   static void debugMappings();
   static bool isMapped(int controller);
