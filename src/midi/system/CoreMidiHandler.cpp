@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/FenzLog.h"
+#include "common/FenzText.h"
 #include "host/MidiOut.h"
 #include "midi/system/MidiOutputEncoding.h"
 
@@ -10,15 +11,12 @@ namespace {
 
 std::unique_ptr<CoreMidiHandler> sharedCoreMidiHandler;
 
-// Endpoint names come from other programs and devices: control characters never reach the log,
-// and a name stays one short line.
-std::string printable(std::string_view name) {
-  std::string s;
-  for (char c : name.substr(0, 120)) {
-    const auto u = static_cast<unsigned char>(c);
-    s += u < 0x20 || u == 0x7F ? '?' : c;
-  }
-  return s;
+// Endpoint names come from other programs and devices, and the service's errors quote them: what
+// a terminal could act on (C0 and C1 controls, DEL, bytes that are not UTF-8) is escaped, and a
+// name stays one short line, cut between characters.
+std::string printable(std::string_view text) {
+  constexpr size_t kMaxBytes = 240;
+  return FenzPrintable(text.substr(0, FenzUtf8Prefix(text, kMaxBytes)));
 }
 
 }  // namespace
@@ -47,10 +45,10 @@ CoreMidiHandler::CoreMidiHandler(MidiDelegate* delegate, MidiHost& host, std::un
   service_->setListener(this);
   std::string error;
   if (!service_->createInputPort(kInPortName, &error))
-    FenzLog("CoreMidiHandler: cannot create %s: %s", kInPortName, error.c_str());
+    FenzLog("CoreMidiHandler: cannot create %s: %s", kInPortName, printable(error).c_str());
   error.clear();
   if (!service_->createOutputPort(kOutPortName, &error))
-    FenzLog("CoreMidiHandler: cannot create %s: %s", kOutPortName, error.c_str());
+    FenzLog("CoreMidiHandler: cannot create %s: %s", kOutPortName, printable(error).c_str());
   connectSources();
   connectDestinations();
 }
@@ -83,7 +81,7 @@ void CoreMidiHandler::connectSources() {
     FenzLog("Connect Source %d: %s", index, name.c_str());
     std::string error;
     if (!service_->connectSource(src, messageFor(src.address), &error))
-      FenzLog("Connect Source %d: %s failed: %s", index, name.c_str(), error.c_str());
+      FenzLog("Connect Source %d: %s failed: %s", index, name.c_str(), printable(error).c_str());
     setIdleTimerDisabled(true);  // the screen stays on while MIDI input is connected
   }
 }

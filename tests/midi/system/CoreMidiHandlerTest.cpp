@@ -221,6 +221,29 @@ TEST(CoreMidiHandler, RefusedSourcesAreDisconnected) {
   EXPECT_TRUE(log.has("Disconnect Source 1: Pads"));
 }
 
+// Endpoint names come from other programs and devices: a name that carries a terminal's escape
+// sequences (C0 or C1 controls, bytes that are not UTF-8) is logged escaped, in the connection
+// lines and in the service's errors that quote it.
+TEST(CoreMidiHandler, OutsideNamesReachTheLogEscaped) {
+  LogText log;
+  const std::string evil =
+      "Keys\x1B]0;owned\x07 \xC2\x9B"
+      "2J \xFF";
+  auto s = std::make_unique<InProcessMidiService>();
+  s->refuseConnection(s->addSource(evil));
+  s->addDestination(evil);
+  RecordingHost host;
+  CoreMidiHandler h(nullptr, host, std::move(s));
+  FenzLogFlush();
+  const std::string text = log.text();
+  for (const char raw : {'\x1B', '\x07', '\x9B', '\xFF'})
+    EXPECT_EQ(text.find(raw), std::string::npos) << "raw byte " << static_cast<int>(static_cast<unsigned char>(raw));
+  const std::string shown = "Keys\\x1B]0;owned\\x07 \\xC2\\x9B2J \\xFF";
+  EXPECT_TRUE(log.has("Connect Source 0: " + shown)) << text;
+  EXPECT_TRUE(log.has("Connect Source 0: " + shown + " failed: connection refused")) << text;
+  EXPECT_TRUE(log.has("Connect Destination 0: " + shown)) << text;
+}
+
 TEST(CoreMidiHandler, KeepsTheFirstHundredDestinations) {
   std::vector<std::string> names;
   for (int i = 0; i < 150; ++i) names.push_back("Dest " + std::to_string(i));
