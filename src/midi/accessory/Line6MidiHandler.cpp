@@ -20,13 +20,6 @@ bool onMainThread() {
   return true;  // without a poster work runs where it is posted
 }
 
-int velocityByte(float velocity) {
-  // At least 1: velocity 0 is a note off to every receiver.
-  if (!(velocity * 127.0f >= 1.0f)) return 1;
-  const int b = static_cast<int>(velocity * 127.0f);
-  return b > 127 ? 127 : b;
-}
-
 }  // namespace
 
 Line6MidiHandler* Line6MidiHandler::sharedHandlerWithDelegate(MidiDelegate* delegate, MidiHost& host,
@@ -146,7 +139,7 @@ fenz::Line6Message Line6MidiHandler::newMessage(fenz::Line6Message::Kind kind) c
 void Line6MidiHandler::keyOn(int64_t, uint16_t key, float velocity) {
   fenz::Line6Message m = newMessage(fenz::Line6Message::Kind::NoteOn);
   m.setNote(key & 0x7F);
-  m.setVelocity(velocityByte(velocity));
+  m.setVelocity(MidiOut::noteOnVelocityByte(velocity));  // at least 1: 0 is a note off
   sendOut(m);
 }
 

@@ -108,6 +108,17 @@ TEST_F(Line6Test, SendsOnItsChannelWithVelocityOfAtLeastOne) {
                 {0x94, 60, 63}, {0x94, 61, 1}, {0x84, 60, 0}, {0xB4, 7, 127}, {0xE4, 0x00, 0x40}, {0x90, 72, 127}}));
 }
 
+TEST_F(Line6Test, KeyOnVelocityIsTheOneVelocityByte) {
+  Line6MidiHandler h(nullptr, host, line6);
+  line6.connect();
+  for (const VelocityByteCase& c : kVelocityByteCases) {
+    h.keyOn(0, 60, c.velocity);
+    const std::vector<std::vector<uint8_t>> sent = bytesOf(line6.takeSent());
+    ASSERT_EQ(sent.size(), 1u) << c.velocity;
+    EXPECT_EQ(sent[0][2], c.byte) << c.velocity;
+  }
+}
+
 // Sends from the MIDI thread are posted to the main thread at once; sends from the render thread
 // only queue (no allocation there) and leave with the next flush, the timer's or a main-thread
 // send's, in order.

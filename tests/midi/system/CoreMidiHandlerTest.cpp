@@ -135,6 +135,13 @@ TEST(CoreMidiOutput, EncodingTable) {
   for (const Case& c : cases) EXPECT_EQ(bytesOf(c.m), c.bytes) << c.what;
 }
 
+TEST(CoreMidiOutput, KeyOnVelocityIsTheOneVelocityByte) {
+  for (const VelocityByteCase& c : kVelocityByteCases) {
+    EXPECT_EQ(MidiOut::noteOnVelocityByte(c.velocity), c.byte) << c.velocity;
+    EXPECT_EQ(encodeKeyOn(1, 60, c.velocity).bytes[2], c.byte) << c.velocity;
+  }
+}
+
 TEST(CoreMidiHandler, SendsOnItsActiveChannelToItsDestinations) {
   Rig rig({}, {"Synth"});
   rig.handler->setActiveChannel(3);
