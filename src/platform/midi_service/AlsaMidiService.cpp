@@ -205,8 +205,9 @@ std::vector<MidiEndpoint> AlsaMidiService::setDestinations(const std::vector<Mid
       continue;
     }
     const int r = snd_seq_connect_to(seq_, out, c, p);
-    if (r < 0 && r != -EBUSY) {
+    if (r < 0 && r != -EBUSY) {  // EBUSY: connected already
       if (errors) errors->push_back("cannot connect to " + d.name + ": " + snd_strerror(r));
+      destinations_.erase({c, p});  // gone, if it was ours: not among the connected
       continue;
     }
     destinations_.insert({c, p});

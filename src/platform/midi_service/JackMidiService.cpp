@@ -154,6 +154,7 @@ std::vector<MidiEndpoint> JackMidiService::setDestinations(const std::vector<Mid
     const int r = jack_connect(client_, out.c_str(), d.address.c_str());
     if (r != 0 && r != EEXIST) {
       if (errors) errors->push_back("cannot connect to " + d.name + " (JACK error " + std::to_string(r) + ")");
+      destinations_.erase(d.address);  // gone, if it was ours: not among the connected
       continue;
     }
     destinations_.insert(d.address);

@@ -155,6 +155,11 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
   std::vector<std::string> refused;
   EXPECT_TRUE(service->setDestinations({{"fenz-nobody:in", "nobody"}}, &refused).empty()) << "and not connected";
   EXPECT_EQ(refused.size(), 1u) << "a destination that cannot be connected is reported";
+  refused.clear();
+  EXPECT_EQ(service->setDestinations({{"fenz-nobody:in", "nobody"}, otherIn}, &refused),
+            std::vector<MidiEndpoint>{otherIn})
+      << "only what connected";
+  EXPECT_EQ(refused.size(), 1u);
 }
 
 // The platform's log lines with the thread that wrote each.
