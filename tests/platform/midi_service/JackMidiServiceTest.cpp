@@ -76,8 +76,8 @@ class JackMidiServiceTest : public testing::Test {
 
   test::QueuedMainThread main;
   test::JackTestServer server;
+  Collect listener;  // outlives the service: its MIDI thread may still report a loss at the end
   std::unique_ptr<JackMidiService> service;
-  Collect listener;
 };
 
 TEST_F(JackMidiServiceTest, ListsOtherClientsPortsAndAnnouncesThemOnTheMainThread) {

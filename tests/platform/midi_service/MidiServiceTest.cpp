@@ -160,17 +160,16 @@ TEST(InProcessMidiService, SetDestinationsReturnsWhatItConnected) {
 TEST(AlsaMidiService, TwoClientsPlayToEachOther) {
   if (!haveAlsaSequencer()) GTEST_SKIP() << "skipped: no ALSA sequencer here (/dev/snd/seq is absent)";
   test::QueuedMainThread main;
+  Collect listenA, listenB;  // outlive the services, whose MIDI threads call them
   std::string error;
   auto a = AlsaMidiService::open("fenz-test-a", &error);
   ASSERT_NE(a, nullptr) << error;
-  Collect listenA;
   a->setListener(&listenA);
   ASSERT_TRUE(a->createInputPort("in", &error)) << error;
   ASSERT_TRUE(a->createOutputPort("out", &error)) << error;
 
   auto b = AlsaMidiService::open("fenz-test-b", &error);
   ASSERT_NE(b, nullptr) << error;
-  Collect listenB;
   b->setListener(&listenB);
   ASSERT_TRUE(b->createInputPort("in", &error)) << error;
   ASSERT_TRUE(b->createOutputPort("out", &error)) << error;
