@@ -82,6 +82,28 @@ void MidiOut::removeAllOut() {
   if (current.load(std::memory_order_relaxed)->count > 0) publish(nullptr, 0);
 }
 
+void MidiOut::replaceAllOut(MidiOutProtocol* out) {
+  if (!out) return;
+  std::lock_guard<std::mutex> lock(changeMutex);
+  const OutSet* s = current.load(std::memory_order_relaxed);
+  if (s->count == 1 && s->outs[0] == out) return;
+  MidiOutProtocol* dropped[kMaxOuts];
+  int nDropped = 0;
+  for (int i = 0; i < s->count; ++i)
+    if (s->outs[i] != out) dropped[nDropped++] = s->outs[i];
+  // Read before the change: a key off racing it may go to the new output only (keyOff clears the
+  // state after its send, so this read still sees the note). Read after: a key on racing it may
+  // have reached an old output only.
+  bool sounding[kNumNotes];
+  for (int k = 0; k < kNumNotes; ++k) sounding[k] = isNoteOn(k);
+  publish(&out, 1);
+  // No send reaches the dropped outputs any more: these key offs are the last they hear.
+  for (int k = 0; k < kNumNotes && nDropped > 0; ++k) {
+    if (!sounding[k] && !isNoteOn(k)) continue;
+    for (int i = 0; i < nDropped; ++i) dropped[i]->keyOff(0, static_cast<uint16_t>(k));
+  }
+}
+
 int MidiOut::countOuts() const {
   std::lock_guard<std::mutex> lock(changeMutex);
   return current.load(std::memory_order_relaxed)->count;
@@ -102,8 +124,10 @@ void MidiOut::keyOn(int64_t time, uint16_t key, float velocity) {
 }
 
 void MidiOut::keyOff(int64_t time, uint16_t key) {
-  if (key < kNumNotes) noteStates[key].store(0, std::memory_order_relaxed);
   send([&](MidiOutProtocol& o) { o.keyOff(time, key); });
+  // Cleared after the send, so that a replacement of the outputs racing this key off still sees
+  // the note and releases it on the outputs it drops.
+  if (key < kNumNotes) noteStates[key].store(0, std::memory_order_relaxed);
 }
 
 void MidiOut::pitchBend(int64_t time, float value) {

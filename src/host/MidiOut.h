@@ -35,6 +35,11 @@ class MidiOut : public MidiOutProtocol {
   bool addOut(MidiOutProtocol* out);
   void removeOut(MidiOutProtocol* out);
   void removeAllOut();
+  // Makes out the only output, in one change: a send racing it reaches the old set or the new,
+  // never neither. Nothing happens when the set is already {out}. Each output it drops then hears
+  // a key off for every note sounding before or after the change, as nothing else will release
+  // them there.
+  void replaceAllOut(MidiOutProtocol* out);
   int countOuts() const;
 
   void keyOn(int64_t time, uint16_t key, float velocity) override;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -92,6 +93,35 @@ TEST(MidiOut, WithoutOutputsOnlyTheNoteStatesChange) {
   midi.addOut(&out);
   midi.allKeysOff(30);
   EXPECT_EQ(out.calls, (std::vector<Call>{{'f', 30, 61, 0.0f}}));
+}
+
+// One output family replaces another: the outputs dropped hear the release of every note still
+// sounding, the one kept hears nothing extra, and a replacement with the set as it is does nothing.
+TEST(MidiOut, ReplacingTheOutputsReleasesTheNotesOfThoseItDrops) {
+  MidiOut midi;
+  FakeOut a, b, c;
+  midi.addOut(&a);
+  midi.addOut(&b);
+  midi.keyOn(0, 64, 0.5f);
+  midi.keyOn(0, 60, 0.5f);
+  midi.keyOn(0, 67, 0.5f);
+  midi.keyOff(10, 67);
+  a.calls.clear();
+  b.calls.clear();
+
+  midi.replaceAllOut(&b);
+  EXPECT_EQ(a.calls, (std::vector<Call>{{'f', 0, 60, 0.0f}, {'f', 0, 64, 0.0f}}));
+  EXPECT_TRUE(b.calls.empty());
+  EXPECT_EQ(midi.countOuts(), 1);
+  midi.replaceAllOut(&b);
+  EXPECT_TRUE(b.calls.empty()) << "already the only output";
+  EXPECT_TRUE(midi.isNoteOn(60)) << "the rack still holds the note";
+
+  midi.replaceAllOut(&c);
+  EXPECT_EQ(b.calls.size(), 2u);
+  midi.keyOff(20, 60);
+  EXPECT_EQ(c.calls, (std::vector<Call>{{'f', 20, 60, 0.0f}}));
+  EXPECT_EQ(a.calls.size() + b.calls.size(), 4u) << "the dropped outputs hear nothing more";
 }
 
 // A key on never goes out with a velocity whose byte is 0, which every receiver takes for a
@@ -193,6 +223,32 @@ TEST(MidiOutThreads, SendsWhileOutputsComeAndGo) {
   EXPECT_GT(steady.calls.load(), 0);
   midi.allKeysOff(0);
   for (int k = 0; k < MidiOut::kNumNotes; ++k) EXPECT_FALSE(midi.isNoteOn(k)) << k;
+}
+
+// An output kept through replacements hears every send: the set is changed in one step, never
+// emptied on the way.
+TEST(MidiOutThreads, AnOutputKeptThroughReplacementsHearsEverySend) {
+  MidiOut midi;
+  CountingOut kept;
+  midi.addOut(&kept);
+  std::atomic<bool> replacing{true};
+  std::atomic<long> sent{0};
+  std::thread sender([&] {
+    while (replacing.load()) {
+      midi.controller(0, 7, 0.5f);
+      sent.fetch_add(1);
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (sent.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  for (int round = 0; round < 10000; ++round) {
+    CountingOut other;
+    midi.addOut(&other);
+    midi.replaceAllOut(&kept);
+  }
+  replacing.store(false);
+  sender.join();
+  EXPECT_EQ(kept.calls.load(), sent.load());
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <ostream>
@@ -168,5 +169,23 @@ inline void resetLoopWorkPeriod() {
   MidiHandler_LoopWork_Cycles.store(1);
   MidiHandler::loopWork();
 }
+
+// The velocity byte every sender of a key on must produce (MidiOut::noteOnVelocityByte): never 0,
+// which every receiver reads as a note off, never past 127.
+struct VelocityByteCase {
+  float velocity;
+  int byte;
+};
+inline constexpr VelocityByteCase kVelocityByteCases[] = {
+    {0.0f, 1},
+    {1e-6f, 1},  // tiny
+    {1.0f / 127.0f, 1},
+    {0.5f, 63},
+    {1.0f, 127},
+    {1.5f, 127},  // above 1
+    {-1.0f, 1},
+    {std::numeric_limits<float>::quiet_NaN(), 1},
+    {std::numeric_limits<float>::infinity(), 127},
+};
 
 }  // namespace fenz::test

@@ -52,6 +52,7 @@ void AkaiMidiHandler::akaiDeviceAttached(fenz::AkaiDevice* device) {
 }
 
 void AkaiMidiHandler::akaiDeviceDetached(fenz::AkaiDevice*) {
+  releaseAll();  // the device's releases will never come; the library calls back on our input thread
   setIdleTimerDisabled(false);
 }
 

@@ -14,16 +14,10 @@ std::unique_ptr<Line6MidiHandler> sharedLine6MidiHandler;
 constexpr int kFlushMilliseconds = 5;
 
 bool onMainThread() {
+  // The render thread first: it is never the main thread, and it must not ask the poster.
+  if (fenz::inRenderThread()) return false;
   if (fenz::MainThreadPoster* p = fenz::mainThreadPoster()) return p->isMainThread();
-  // Without a poster work runs where it is posted: every thread but the render thread may send.
-  return !fenz::inRenderThread();
-}
-
-int velocityByte(float velocity) {
-  // At least 1: velocity 0 is a note off to every receiver.
-  if (!(velocity * 127.0f >= 1.0f)) return 1;
-  const int b = static_cast<int>(velocity * 127.0f);
-  return b > 127 ? 127 : b;
+  return true;  // without a poster work runs where it is posted
 }
 
 }  // namespace
@@ -69,9 +63,9 @@ void Line6MidiHandler::statusChanged() {
   MidiDelegate* d = delegate();
   MidiOut* out = host().midiOut();
   const bool wasOutput = isOutput_;
+  const bool wasEnabled = enabled();
   if (connected && (!d || d->mayConnectDestination(nullptr, 0, this))) {
-    out->removeAllOut();  // one output family at a time: the most recent wins
-    out->addOut(this);
+    out->replaceAllOut(this);  // one output family at a time: the most recent wins
     isOutput_ = true;
     flushTimer_->start();
   } else {
@@ -82,6 +76,8 @@ void Line6MidiHandler::statusChanged() {
     flushOutput();
   }
   enabled_.store(connected && (!d || d->mayConnectSource(nullptr, 0, this)), std::memory_order_release);
+  // Input stops here: the releases of the keys it holds would be dropped from now on.
+  if (wasEnabled && !enabled()) releaseAll();
   setIdleTimerDisabled(connected);
   // The interface took the output from the system MIDI client; now it is gone, give it back.
   if (wasOutput && !isOutput_)
@@ -143,7 +139,7 @@ fenz::Line6Message Line6MidiHandler::newMessage(fenz::Line6Message::Kind kind) c
 void Line6MidiHandler::keyOn(int64_t, uint16_t key, float velocity) {
   fenz::Line6Message m = newMessage(fenz::Line6Message::Kind::NoteOn);
   m.setNote(key & 0x7F);
-  m.setVelocity(velocityByte(velocity));
+  m.setVelocity(MidiOut::noteOnVelocityByte(velocity));  // at least 1: 0 is a note off
   sendOut(m);
 }
 

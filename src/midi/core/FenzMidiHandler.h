@@ -30,9 +30,11 @@ class FenzMidiHandler : public MidiHandler {
   static void setMappingSource(MidiHost* host, std::function<int()> currentInstrument,
                                fenz::Settings* settings = nullptr);
 
-  // Unmaps everything, then refreshMappings. At start-up and after every program selection.
+  // The same as refreshMappings, which replaces every entry. At start-up and after every program
+  // selection.
   static void initializeMappings();
-  // Rebuilds the table from the current sound and the settings; a later mapping of the same
+  // Rebuilds the table from the current sound and the settings and publishes it in one pass: a
+  // controller reads its old mapping or its new one, never none. A later mapping of the same
   // controller number replaces an earlier one.
   static void refreshMappings();
 };

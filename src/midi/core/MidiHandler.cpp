@@ -25,6 +25,7 @@ constexpr uint32_t kMapped = 1u << 31;
 std::atomic<uint32_t> ccMapping[kMidiHandlerControllers];
 
 std::atomic<int> loopWorkCounter{0};
+std::atomic<int> liveHandlers{0};  // handlers constructed and not yet destroyed
 std::atomic<int> lastChannelSeen{-1};
 std::atomic<MidiHandler::IdleTimerHandler> idleTimerHandler{nullptr};
 
@@ -51,6 +52,10 @@ int dataByte(int v) {
 MidiHandler::MidiHandler(MidiHost& host) : host_(host) {
   for (auto& n : noteStates_)
     for (auto& s : n) s.store(kNoteOff, std::memory_order_relaxed);
+  // Only the first handler alive clears the tables: while another one lives its input may be
+  // parking, and a clear racing a park would leave a value pending with no queue entry, a
+  // controller dead for good. With none alive nothing parks and loopWork has no host.
+  if (liveHandlers.fetch_add(1, std::memory_order_acq_rel) != 0) return;
   MidiHandler_lastPitchBend.store(-1, std::memory_order_relaxed);
   for (auto& c : MidiHandler_lastCCVal)
     for (auto& v : c) v.store(-1, std::memory_order_relaxed);
@@ -62,6 +67,7 @@ MidiHandler::MidiHandler(MidiHost& host) : host_(host) {
 }
 
 MidiHandler::~MidiHandler() {
+  liveHandlers.fetch_sub(1, std::memory_order_acq_rel);
   std::lock_guard<std::mutex> g(registryMutex);
   std::erase(registry(), this);
   republishLoopWorkHost();
@@ -224,6 +230,16 @@ void MidiHandler::sustain(int value, int64_t t) {
   }
 }
 
+void MidiHandler::releaseAll() {
+  inSustain_[0] = false;
+  const int64_t t = host_.currentSampleTime();
+  for (int k = 0; k < kMidiHandlerNotes; ++k) {
+    if (noteStates_[k][0].load(std::memory_order_relaxed) == kNoteOff) continue;
+    noteStates_[k][0].store(kNoteOff, std::memory_order_relaxed);
+    sendKeyOff(k, t, notePerformer_[k]);
+  }
+}
+
 // ---------------------------------------------------------------- parked values
 
 bool MidiHandler::loopWork() {
@@ -240,10 +256,13 @@ bool MidiHandler::loopWork() {
     host->setParamIdxMidiPitchBend(kPitchBendParam, 0, value, 0, true, 1);
     applied = true;
   }
-  // Every queued controller, also those queued while this runs. Each is taken off the queue
-  // before its value, so a value parked after the exchange queues the controller again.
+  // The controllers queued on entry, at most one entry per controller. Each is taken off the queue
+  // before its value, so a value parked after the exchange queues the controller again, for the
+  // next period: a flood of controllers cannot keep the render callback in this loop.
+  size_t budget = usedCCQueue.sizeApprox();
+  if (budget > kMidiHandlerControllers * kMidiHandlerTimbres) budget = kMidiHandlerControllers * kMidiHandlerTimbres;
   CCPair pair;
-  while (usedCCQueue.pop(pair)) {
+  for (; budget > 0 && usedCCQueue.pop(pair); --budget) {
     const int v = MidiHandler_lastCCVal[pair.controller][pair.timbre].exchange(-1, std::memory_order_acq_rel);
     if (v < 0) continue;
     const uint32_t map = ccMapping[pair.controller].load(std::memory_order_acquire);
@@ -257,10 +276,27 @@ bool MidiHandler::loopWork() {
 
 // ---------------------------------------------------------------- mappings
 
+namespace {
+
+// The word of a mapping, or 0 when it cannot be one.
+uint32_t mappingWord(uint8_t controller, int param, int group) {
+  if (controller >= kMidiHandlerControllers || param < 0 || param > 0xFFFF || group < 0 || group > 0xFF) return 0;
+  return kMapped | static_cast<uint32_t>(group) << 16 | static_cast<uint32_t>(param);
+}
+
+}  // namespace
+
 void MidiHandler::enableMapping(uint8_t controller, int param, int group) {
-  if (controller >= kMidiHandlerControllers || param < 0 || param > 0xFFFF || group < 0 || group > 0xFF) return;
-  ccMapping[controller].store(kMapped | static_cast<uint32_t>(group) << 16 | static_cast<uint32_t>(param),
-                              std::memory_order_release);
+  if (const uint32_t w = mappingWord(controller, param, group))
+    ccMapping[controller].store(w, std::memory_order_release);
+}
+
+void MidiHandler::MappingTable::enable(uint8_t controller, int param, int group) {
+  if (const uint32_t w = mappingWord(controller, param, group)) words_[controller] = w;
+}
+
+void MidiHandler::setMappings(const MappingTable& table) {
+  for (int n = 0; n < kMidiHandlerControllers; ++n) ccMapping[n].store(table.words_[n], std::memory_order_release);
 }
 
 void MidiHandler::disableMapping(uint8_t controller) {

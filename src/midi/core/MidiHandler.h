@@ -17,7 +17,9 @@
 // always in the queue. The queue is a FixedRing: appends from any input thread, taken by loopWork.
 //
 // The mapping table (controller -> parameter, group) is one atomic word per controller, changed on
-// the main thread; a reader never pairs one mapping's parameter with another's group.
+// the main thread; a reader never pairs one mapping's parameter with another's group. A rebuild is
+// made in a MappingTable off to the side and published with setMappings, each word whole, so a
+// reader sees a controller's old mapping or its new one, never none in between.
 //
 // Handlers live for the process (tests make and destroy their own). Every handler shares the one
 // MidiHost its creator gives; loopWork applies through the host of the first registered handler.
@@ -55,7 +57,8 @@ class MidiHandler {
   static constexpr int kSustainController = 64;
   static constexpr int kBankSelectController = 0;
 
-  // Also clears the pending pitch bend and controller values.
+  // The first handler alive also clears the pending pitch bend and controller values; one made
+  // while another lives leaves them to that one's input.
   explicit MidiHandler(MidiHost& host);
   // Leaves the registry.
   virtual ~MidiHandler();
@@ -63,6 +66,9 @@ class MidiHandler {
   MidiHandler& operator=(const MidiHandler&) = delete;
 
   void inputMessage(const MidiMsg& m);
+  // Releases every note held on or sustained and lifts the pedal: the source that held them went
+  // away and will never send their releases. On the input thread, like inputMessage.
+  void releaseAll();
 
   MidiDelegate* delegate() const { return delegate_.load(std::memory_order_acquire); }
   void setDelegate(MidiDelegate* d) { delegate_.store(d, std::memory_order_release); }
@@ -88,6 +94,16 @@ class MidiHandler {
   static void enableMapping(uint8_t controller, int param, int group);
   static void disableMapping(uint8_t controller);
   static void initializeMappings();
+  // A whole table, built before it is published: unmapped but for what enable names.
+  class MappingTable {
+   public:
+    void enable(uint8_t controller, int param, int group);  // out of range: ignored
+   private:
+    friend class MidiHandler;
+    uint32_t words_[kMidiHandlerControllers] = {};
+  };
+  // Replaces every controller's mapping with the table's, one whole word at a time.
+  static void setMappings(const MappingTable& table);
   // Logs "cc %d mapped %@ param %d group %d" for every mapped controller.
   static void debugMappings();
   static bool isMapped(int controller);

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "common/FenzLog.h"
+#include "common/FenzText.h"
 #include "host/MidiOut.h"
 #include "midi/system/MidiOutputEncoding.h"
 
@@ -10,15 +11,12 @@ namespace {
 
 std::unique_ptr<CoreMidiHandler> sharedCoreMidiHandler;
 
-// Endpoint names come from other programs and devices: control characters never reach the log,
-// and a name stays one short line.
-std::string printable(std::string_view name) {
-  std::string s;
-  for (char c : name.substr(0, 120)) {
-    const auto u = static_cast<unsigned char>(c);
-    s += u < 0x20 || u == 0x7F ? '?' : c;
-  }
-  return s;
+// Endpoint names come from other programs and devices, and the service's errors quote them: what
+// a terminal could act on (C0 and C1 controls, DEL, bytes that are not UTF-8) is escaped, and a
+// name stays one short line, cut between characters.
+std::string printable(std::string_view text) {
+  constexpr size_t kMaxBytes = 240;
+  return FenzPrintable(text.substr(0, FenzUtf8Prefix(text, kMaxBytes)));
 }
 
 }  // namespace
@@ -47,10 +45,10 @@ CoreMidiHandler::CoreMidiHandler(MidiDelegate* delegate, MidiHost& host, std::un
   service_->setListener(this);
   std::string error;
   if (!service_->createInputPort(kInPortName, &error))
-    FenzLog("CoreMidiHandler: cannot create %s: %s", kInPortName, error.c_str());
+    FenzLog("CoreMidiHandler: cannot create %s: %s", kInPortName, printable(error).c_str());
   error.clear();
   if (!service_->createOutputPort(kOutPortName, &error))
-    FenzLog("CoreMidiHandler: cannot create %s: %s", kOutPortName, error.c_str());
+    FenzLog("CoreMidiHandler: cannot create %s: %s", kOutPortName, printable(error).c_str());
   connectSources();
   connectDestinations();
 }
@@ -83,7 +81,7 @@ void CoreMidiHandler::connectSources() {
     FenzLog("Connect Source %d: %s", index, name.c_str());
     std::string error;
     if (!service_->connectSource(src, messageFor(src.address), &error))
-      FenzLog("Connect Source %d: %s failed: %s", index, name.c_str(), error.c_str());
+      FenzLog("Connect Source %d: %s failed: %s", index, name.c_str(), printable(error).c_str());
     setIdleTimerDisabled(true);  // the screen stays on while MIDI input is connected
   }
 }
@@ -99,10 +97,11 @@ void CoreMidiHandler::connectDestinations() {
     FenzLog("Connect Destination %d: %s", index, printable(all[i].name).c_str());
     kept.push_back(all[i]);
   }
+  // Only what the service connected counts: a destination that failed is none, and a client
+  // whose every connection failed is no output.
   std::vector<std::string> errors;
-  service_->setDestinations(kept, &errors);
+  dest_ = service_->setDestinations(kept, &errors);
   for (const std::string& e : errors) FenzLog("CoreMidiHandler: %s", printable(e).c_str());
-  dest_ = std::move(kept);
   nDest_.store(static_cast<int>(dest_.size()), std::memory_order_release);
 
   MidiOut* out = host().midiOut();
@@ -111,8 +110,7 @@ void CoreMidiHandler::connectDestinations() {
     out->removeOut(this);  // only ourselves: another family's output keeps sounding
     return;
   }
-  out->removeAllOut();  // one output family at a time: the most recent wins
-  out->addOut(this);
+  out->replaceAllOut(this);  // one output family at a time: the most recent wins
 }
 
 void CoreMidiHandler::midiStateChanged(int notificationId) {

@@ -67,12 +67,15 @@ class CoreMidiHandler final : public MidiHandler, public MidiOutProtocol, privat
   void midiStateChanged(int notificationId);
 
   int nDest() const { return nDest_.load(std::memory_order_acquire); }
-  // The destinations kept at the last connectDestinations (main thread).
+  // The destinations connected at the last connectDestinations (main thread).
   const std::vector<fenz::MidiEndpoint>& destinations() const { return dest_; }
   fenz::MidiService* service() const { return service_.get(); }
 
  private:
   void midiReceived(void* context, const fenz::MidiPacket& packet) override;
+  // Its keys and pedal will never be released by it: the note states are one table for every
+  // source, so everything held is released.
+  void midiSourceLost(void*) override { releaseAll(); }
   void midiSetupChanged(int notificationId) override { midiStateChanged(notificationId); }
   void send(const fenz::MidiOutMessage& m);
   CoreMidiMsg* messageFor(const std::string& sourceAddress);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/MidiOut.h"
+
 namespace fenz {
 
 namespace {
@@ -10,12 +12,11 @@ uint8_t statusByte(uint8_t kind, int channel) {
   return static_cast<uint8_t>(kind | ((outputChannel(channel) - 1) & 0x0F));
 }
 
-// value × 127 truncated toward zero, within lo..127; NaN gives lo.
-uint8_t scaled(float value, int lo) {
-  if (!(value * 127.0f >= static_cast<float>(lo))) return static_cast<uint8_t>(lo);
+// A controller value × 127 truncated toward zero, within 0..127; NaN gives 0.
+uint8_t controllerByte(float value) {
+  if (!(value > 0.0f)) return 0;
   if (value >= 1.0f) return 127;
-  const int b = static_cast<int>(value * 127.0f);
-  return static_cast<uint8_t>(b < lo ? lo : (b > 127 ? 127 : b));
+  return static_cast<uint8_t>(value * 127.0f);
 }
 
 }  // namespace
@@ -25,7 +26,7 @@ int outputChannel(int activeChannel) {
 }
 
 MidiOutMessage encodeKeyOn(int channel, uint16_t key, float velocity) {
-  return {3, {statusByte(0x90, channel), static_cast<uint8_t>(key & 0x7F), scaled(velocity, 1)}};
+  return {3, {statusByte(0x90, channel), static_cast<uint8_t>(key & 0x7F), MidiOut::noteOnVelocityByte(velocity)}};
 }
 
 MidiOutMessage encodeKeyOff(int channel, uint16_t key) {
@@ -33,7 +34,7 @@ MidiOutMessage encodeKeyOff(int channel, uint16_t key) {
 }
 
 MidiOutMessage encodeController(int channel, int number, float value) {
-  return {3, {statusByte(0xB0, channel), static_cast<uint8_t>(number & 0x7F), scaled(value, 0)}};
+  return {3, {statusByte(0xB0, channel), static_cast<uint8_t>(number & 0x7F), controllerByte(value)}};
 }
 
 MidiOutMessage encodePitchBend(int channel, float value) {

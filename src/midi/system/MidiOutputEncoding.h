@@ -1,6 +1,7 @@
 #pragma once
 // The bytes of what the program sends: one channel voice message per call, every byte a MIDI
-// byte. A quiet note still goes out with velocity 1 (0 would be a note off to every receiver);
+// byte. A quiet note still goes out with velocity 1 (0 would be a note off to every receiver;
+// the byte is MidiOut::noteOnVelocityByte's, as for every sender of the program);
 // key and controller numbers keep their low seven bits (their low eight could make a status byte).
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
+#include <thread>
 
 namespace {
 
@@ -23,7 +24,8 @@ class DrainTarget final : public QObject {
 
 namespace fenz {
 
-QtMainThreadPoster::QtMainThreadPoster() : context_(new DrainTarget([this] { drain(); })) {
+QtMainThreadPoster::QtMainThreadPoster()
+    : mainThread_(std::this_thread::get_id()), context_(new DrainTarget([this] { drain(); })) {
   if (QCoreApplication* app = QCoreApplication::instance()) context_->moveToThread(app->thread());
 }
 
@@ -55,7 +57,9 @@ void QtMainThreadPoster::runAndWait(const std::function<void()>& work) {
 }
 
 bool QtMainThreadPoster::isMainThread() const {
-  return QThread::currentThread() == context_->thread();
+  // Not QThread::currentThread(): on a thread Qt has not seen (the render thread, a MIDI thread)
+  // that makes an object, an allocation and a lock.
+  return std::this_thread::get_id() == mainThread_;
 }
 
 void QtMainThreadPoster::enqueue(Item item) {

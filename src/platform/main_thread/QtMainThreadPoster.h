@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "common/MainThread.h"
 
@@ -21,7 +22,8 @@ namespace fenz {
 
 class QtMainThreadPoster final : public MainThreadPoster {
  public:
-  // Needs the QCoreApplication: the poster serves the thread that application lives on.
+  // Made on the main thread, after the QCoreApplication: the poster serves the thread that
+  // application lives on.
   QtMainThreadPoster();
   // Uninstalls itself when installed. Work still queued is dropped and its waiters are released.
   ~QtMainThreadPoster() override;
@@ -32,6 +34,7 @@ class QtMainThreadPoster final : public MainThreadPoster {
   // From another thread: blocks until the main thread's event loop has run the work, so the main
   // thread must not be waiting for the caller meanwhile. On the main thread: runs it at once.
   void runAndWait(const std::function<void()>& work) override;
+  // Any thread, the render thread included: a comparison, no allocation, no lock.
   bool isMainThread() const override;
 
  private:
@@ -49,7 +52,8 @@ class QtMainThreadPoster final : public MainThreadPoster {
   void drain();
   static void release(Waiter* waiter);
 
-  QObject* context_;  // lives on the main thread; the target of the queued drain calls
+  const std::thread::id mainThread_;  // the thread that made the poster
+  QObject* context_;                  // lives on the main thread; the target of the queued drain calls
   std::mutex mutex_;
   std::deque<Item> queue_;
   bool drainPosted_ = false;

@@ -180,9 +180,11 @@ void AlsaMidiService::disconnectSource(const MidiEndpoint& source) {
   contexts_.erase({c, p});
 }
 
-void AlsaMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) {
+std::vector<MidiEndpoint> AlsaMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                                           std::vector<std::string>* errors) {
+  std::vector<MidiEndpoint> connected;
   const int out = outPort_.load(std::memory_order_acquire);
-  if (out < 0) return;
+  if (out < 0) return connected;
   std::set<std::pair<int, int>> want;
   for (const MidiEndpoint& d : destinations) {
     int c = 0, p = 0;
@@ -198,14 +200,20 @@ void AlsaMidiService::setDestinations(const std::vector<MidiEndpoint>& destinati
   }
   for (const MidiEndpoint& d : destinations) {
     int c = 0, p = 0;
-    if (!parseAddress(d.address, &c, &p)) continue;
+    if (!parseAddress(d.address, &c, &p)) {
+      if (errors) errors->push_back("not an ALSA address: " + d.address);
+      continue;
+    }
     const int r = snd_seq_connect_to(seq_, out, c, p);
-    if (r < 0 && r != -EBUSY) {
+    if (r < 0 && r != -EBUSY) {  // EBUSY: connected already
       if (errors) errors->push_back("cannot connect to " + d.name + ": " + snd_strerror(r));
+      destinations_.erase({c, p});  // gone, if it was ours: not among the connected
       continue;
     }
     destinations_.insert({c, p});
+    connected.push_back(d);
   }
+  return connected;
 }
 
 bool AlsaMidiService::send(const MidiOutMessage& message) {
@@ -229,6 +237,7 @@ void AlsaMidiService::writeLoop() {
       snd_seq_ev_set_subs(&ev);
       snd_seq_ev_set_direct(&ev);
       const int r = snd_seq_event_output_direct(seq_, &ev);
+      if (r < 0) output_.countDropped();
       if (r < 0 && !reported) {
         platformLog("ALSA MIDI send failed: %s", snd_strerror(r));
         reported = true;
@@ -237,6 +246,23 @@ void AlsaMidiService::writeLoop() {
       }
     }
   }
+}
+
+void AlsaMidiService::sourcesGone(int client, int port) {
+  std::vector<void*> gone;
+  {
+    std::lock_guard<std::mutex> g(contextMutex_);
+    for (auto it = contexts_.begin(); it != contexts_.end();) {
+      if (it->first.first == client && (port < 0 || it->first.second == port)) {
+        gone.push_back(it->second);
+        it = contexts_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  if (MidiServiceListener* l = listener_.load(std::memory_order_acquire))
+    for (void* context : gone) l->midiSourceLost(context);
 }
 
 void AlsaMidiService::readLoop() {
@@ -261,6 +287,8 @@ void AlsaMidiService::readLoop() {
       }
       if (r < 0 || !ev) break;
       if (ev->dest.port == announcePort_) {
+        if (ev->type == SND_SEQ_EVENT_CLIENT_EXIT || ev->type == SND_SEQ_EVENT_PORT_EXIT)
+          sourcesGone(ev->data.addr.client, ev->type == SND_SEQ_EVENT_PORT_EXIT ? ev->data.addr.port : -1);
         switch (ev->type) {
           case SND_SEQ_EVENT_CLIENT_START:
           case SND_SEQ_EVENT_CLIENT_EXIT:

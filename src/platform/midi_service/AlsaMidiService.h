@@ -42,7 +42,8 @@ class AlsaMidiService : public MidiService {
   std::vector<MidiEndpoint> destinations() override;
   bool connectSource(const MidiEndpoint& source, void* context, std::string* error) override;
   void disconnectSource(const MidiEndpoint& source) override;
-  void setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) override;
+  std::vector<MidiEndpoint> setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                            std::vector<std::string>* errors) override;
   bool send(const MidiOutMessage& message) override;
   uint64_t droppedOutput() const override { return output_.dropped(); }
 
@@ -54,6 +55,9 @@ class AlsaMidiService : public MidiService {
   void readLoop();
   void writeLoop();
   void handleEvent(const snd_seq_event_t& ev);
+  // Read thread: a port (or with port −1 a whole client) went away; each connected source of it
+  // is forgotten and reported to the listener, after the packets it sent.
+  void sourcesGone(int client, int port);
 
   snd_seq_t* seq_;
   int clientId_ = -1;

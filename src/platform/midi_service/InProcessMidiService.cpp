@@ -66,17 +66,21 @@ void InProcessMidiService::disconnectSource(const MidiEndpoint& source) {
   sourceContexts_.erase(source.address);
 }
 
-void InProcessMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations,
-                                           std::vector<std::string>* errors) {
+std::vector<MidiEndpoint> InProcessMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                                                std::vector<std::string>* errors) {
   std::lock_guard<std::mutex> g(mutex_);
   destinations_.clear();
+  std::vector<MidiEndpoint> connected;
+  if (outPorts_.empty()) return connected;  // as the real services: no output port, no connection
   for (const MidiEndpoint& d : destinations) {
     if (isRefused(d.address)) {
       if (errors) errors->push_back("cannot connect to " + d.name + ": connection refused");
       continue;
     }
     destinations_.push_back(d.address);
+    connected.push_back(d);
   }
+  return connected;
 }
 
 std::string InProcessMidiService::addSource(const std::string& name) {
@@ -94,10 +98,19 @@ std::string InProcessMidiService::addDestination(const std::string& name) {
 }
 
 void InProcessMidiService::removeEndpoint(const std::string& address) {
-  std::lock_guard<std::mutex> g(mutex_);
-  std::erase_if(endpoints_, [&](const Endpoint& e) { return e.endpoint.address == address; });
-  sourceContexts_.erase(address);
-  std::erase(destinations_, address);
+  MidiServiceListener* listener = nullptr;
+  void* context = nullptr;
+  {
+    std::lock_guard<std::mutex> g(mutex_);
+    std::erase_if(endpoints_, [&](const Endpoint& e) { return e.endpoint.address == address; });
+    if (auto it = sourceContexts_.find(address); it != sourceContexts_.end()) {
+      listener = listener_;
+      context = it->second;
+      sourceContexts_.erase(it);
+    }
+    std::erase(destinations_, address);
+  }
+  if (listener) listener->midiSourceLost(context);
 }
 
 void InProcessMidiService::receive(const std::string& sourceAddress, const std::vector<uint8_t>& bytes,

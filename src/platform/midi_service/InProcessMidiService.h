@@ -27,7 +27,8 @@ class InProcessMidiService : public MidiService {
   std::vector<MidiEndpoint> destinations() override;
   bool connectSource(const MidiEndpoint& source, void* context, std::string* error) override;
   void disconnectSource(const MidiEndpoint& source) override;
-  void setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) override;
+  std::vector<MidiEndpoint> setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                            std::vector<std::string>* errors) override;
   bool send(const MidiOutMessage& message) override { return output_.push(message); }
   uint64_t droppedOutput() const override { return output_.dropped(); }
 
@@ -35,6 +36,8 @@ class InProcessMidiService : public MidiService {
   // A new endpoint, listed after the others; its address is returned. Nothing is announced.
   std::string addSource(const std::string& name);
   std::string addDestination(const std::string& name);
+  // Unplugged: a connected source's loss reaches the listener on the calling thread. Nothing is
+  // announced.
   void removeEndpoint(const std::string& address);
   // Set-up changes: posted to the main thread as the real services do.
   void announce() { setupPost_.announce(); }

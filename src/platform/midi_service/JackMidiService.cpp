@@ -29,6 +29,7 @@ JackMidiService::JackMidiService(jack_client_t* client)
 bool JackMidiService::activate(std::string* error) {
   jack_set_process_callback(client_, &JackMidiService::process, this);
   jack_set_port_registration_callback(client_, &JackMidiService::portRegistered, this);
+  jack_set_port_connect_callback(client_, &JackMidiService::portConnected, this);
   jack_on_shutdown(client_, &JackMidiService::shutdown, this);
   reader_ = std::thread([this] { readLoop(); });
   if (jack_activate(client_) != 0) {
@@ -134,9 +135,11 @@ void JackMidiService::disconnectSource(const MidiEndpoint& source) {
   if (!in.empty()) jack_disconnect(client_, source.address.c_str(), in.c_str());
 }
 
-void JackMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) {
+std::vector<MidiEndpoint> JackMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                                           std::vector<std::string>* errors) {
+  std::vector<MidiEndpoint> connected;
   const std::string out = outputPortName();
-  if (out.empty()) return;
+  if (out.empty()) return connected;
   std::set<std::string> want;
   for (const MidiEndpoint& d : destinations) want.insert(d.address);
   for (auto it = destinations_.begin(); it != destinations_.end();) {
@@ -151,10 +154,13 @@ void JackMidiService::setDestinations(const std::vector<MidiEndpoint>& destinati
     const int r = jack_connect(client_, out.c_str(), d.address.c_str());
     if (r != 0 && r != EEXIST) {
       if (errors) errors->push_back("cannot connect to " + d.name + " (JACK error " + std::to_string(r) + ")");
+      destinations_.erase(d.address);  // gone, if it was ours: not among the connected
       continue;
     }
     destinations_.insert(d.address);
+    connected.push_back(d);
   }
+  return connected;
 }
 
 // JACK's real-time thread: no lock, no allocation, no waiting.
@@ -186,11 +192,8 @@ int JackMidiService::process(jack_nframes_t frames, void* self) {
   if (jack_port_t* out = s->outPort_.load(std::memory_order_acquire)) {
     void* buf = jack_port_get_buffer(out, frames);
     jack_midi_clear_buffer(buf);
-    MidiOutMessage m;
-    while (s->output_.pop(m)) {
-      // A full port buffer loses the message; at a few bytes each that takes thousands per period.
-      if (jack_midi_event_write(buf, 0, m.bytes, m.length) != 0) break;
-    }
+    // A full port buffer keeps the rest for the next period, the refused message first.
+    s->output_.drain([buf](const MidiOutMessage& m) { return jack_midi_event_write(buf, 0, m.bytes, m.length) == 0; });
   }
   return 0;
 }
@@ -202,19 +205,45 @@ void JackMidiService::portRegistered(jack_port_id_t id, int, void* self) {
   s->setupPost_.announce();
 }
 
+// JACK's notification thread. The connections are counted here: the graph a client reads may
+// not show a change yet when its notification arrives.
+void JackMidiService::portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* self) {
+  auto* s = static_cast<JackMidiService*>(self);
+  jack_port_t* in = s->inPort_.load(std::memory_order_acquire);
+  if (!in || (jack_port_by_id(s->client_, a) != in && jack_port_by_id(s->client_, b) != in)) return;
+  if (connected) {
+    s->inputConnections_.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
+  if (s->inputConnections_.fetch_sub(1, std::memory_order_relaxed) != 1) return;  // another still plays
+  s->inputLost_.store(true, std::memory_order_release);
+  sem_post(&s->wake_);
+}
+
+// It may run in a signal handler: only what is async-signal-safe (an atomic store, sem_post).
 void JackMidiService::shutdown(void* self) {
-  static_cast<JackMidiService*>(self)->serverGone_.store(true);
-  platformLog("JACK MIDI: the JACK server went away");
+  auto* s = static_cast<JackMidiService*>(self);
+  s->serverGone_.store(true, std::memory_order_release);
+  sem_post(&s->wake_);
 }
 
 void JackMidiService::readLoop() {
   MidiPacket packet;
+  bool goneReported = false;
   for (;;) {
     while (sem_wait(&wake_) != 0 && errno == EINTR) {
     }
     if (stop_.load(std::memory_order_acquire)) return;
     while (input_->pop(packet))
       if (MidiServiceListener* l = listener_.load(std::memory_order_acquire)) l->midiReceived(nullptr, packet);
+    // After the packets: the keys they pressed are released, never pressed after the release.
+    const bool gone = serverGone_.load(std::memory_order_acquire) && !goneReported;
+    if (gone) {
+      goneReported = true;
+      platformLog("JACK MIDI: the JACK server went away");
+    }
+    if (inputLost_.exchange(false, std::memory_order_acq_rel) || gone)
+      if (MidiServiceListener* l = listener_.load(std::memory_order_acquire)) l->midiSourceLost(nullptr);
   }
 }
 

@@ -7,7 +7,9 @@
 // the listener (the handler there takes the engine lock, which the process callback must never
 // wait for); and it writes the output queue's messages into the output port's buffer. The port
 // registration callback is the set-up change, posted to the main thread. JACK merges every source
-// into the one input port, so packets come without a source context.
+// into the one input port, so packets come without a source context, and a source is reported
+// lost only when the input port has no connection left (or the server went away). JACK's
+// shutdown callback may only set a flag: our MIDI thread logs it.
 
 #include <jack/jack.h>
 #include <semaphore.h>
@@ -40,7 +42,8 @@ class JackMidiService : public MidiService {
   std::vector<MidiEndpoint> destinations() override;
   bool connectSource(const MidiEndpoint& source, void* context, std::string* error) override;
   void disconnectSource(const MidiEndpoint& source) override;
-  void setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) override;
+  std::vector<MidiEndpoint> setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                            std::vector<std::string>* errors) override;
   bool send(const MidiOutMessage& message) override { return output_.push(message); }
   uint64_t droppedOutput() const override { return output_.dropped(); }
 
@@ -54,6 +57,7 @@ class JackMidiService : public MidiService {
   explicit JackMidiService(jack_client_t* client);
   static int process(jack_nframes_t frames, void* self);
   static void portRegistered(jack_port_id_t port, int registered, void* self);
+  static void portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* self);
   static void shutdown(void* self);
   bool activate(std::string* error);
   std::vector<MidiEndpoint> ports(unsigned long flags);
@@ -64,6 +68,9 @@ class JackMidiService : public MidiService {
   std::atomic<jack_port_t*> outPort_{nullptr};
   bool active_ = false;
   std::atomic<bool> serverGone_{false};
+  // Set by JACK's callbacks, acted on by our MIDI thread: the input port lost its last connection.
+  std::atomic<int> inputConnections_{0};
+  std::atomic<bool> inputLost_{false};
 
   std::atomic<MidiServiceListener*> listener_{nullptr};
   SetupChangePost setupPost_;

@@ -54,6 +54,10 @@ class MidiServiceListener {
   // On the service's MIDI thread. context is what connectSource was given for the packet's source,
   // or null when the service cannot tell (JACK merges its sources; a connection someone else made).
   virtual void midiReceived(void* context, const MidiPacket& packet) = 0;
+  // On the same thread, after the packets it sent: a connected source went away (context as for
+  // its packets; null when the service cannot tell which: JACK reports when its input port lost
+  // its last connection, or the server went away).
+  virtual void midiSourceLost(void* context) { (void)context; }
   // On the main thread: sources or destinations came or went. id 1 means the set-up changed.
   virtual void midiSetupChanged(int notificationId) = 0;
 };
@@ -79,8 +83,10 @@ class MidiService {
   virtual bool connectSource(const MidiEndpoint& source, void* context, std::string* error) = 0;
   virtual void disconnectSource(const MidiEndpoint& source) = 0;
   // The output port is connected to exactly these destinations afterwards; a failed connection is
-  // reported in errors (one line each) and the others are still made.
-  virtual void setDestinations(const std::vector<MidiEndpoint>& destinations, std::vector<std::string>* errors) = 0;
+  // reported in errors (one line each) and the others are still made. Returns the destinations
+  // connected, in the given order: none without an output port.
+  virtual std::vector<MidiEndpoint> setDestinations(const std::vector<MidiEndpoint>& destinations,
+                                                    std::vector<std::string>* errors) = 0;
 
   // Queues one message for every connected destination. Any thread; no lock, no allocation.
   // False when the queue is full (the message is dropped and counted).

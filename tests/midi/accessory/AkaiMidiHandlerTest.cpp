@@ -103,5 +103,17 @@ TEST_F(AkaiTest, AttachedDevicesConnectAndKeepTheScreenAwake) {
   EXPECT_EQ(idleTimerCalls, (std::vector<bool>{true, false}));
 }
 
+TEST_F(AkaiTest, ADetachedDeviceLeavesNothingHeld) {
+  AkaiMidiHandler h(nullptr, host, devices);
+  SimulatedAkaiDevice& keys = devices.attach("Keys", AkaiDevice::kMidiDevice, {kIn});
+  keys.controlChange(0, 0, 64, 127);
+  keys.noteOn(0, 0, 60, 100);
+  keys.noteOff(0, 0, 60, 0);
+  host.take();
+  devices.detach(keys);
+  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'f', 0, 60, 0.0f, 0, 1}}));
+  EXPECT_EQ(h.getNoteState(60, 0), MidiHandler::kNoteOff);
+}
+
 }  // namespace
 }  // namespace fenz::test

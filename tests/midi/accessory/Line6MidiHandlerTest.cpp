@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -79,6 +80,17 @@ TEST_F(Line6Test, InputOnlyWhileEnabled) {
   EXPECT_EQ(host.take().size(), 2u);
 }
 
+// Unplugged while a key is down: its release will never come (and input is off by then).
+TEST_F(Line6Test, UnpluggingLeavesNothingHeld) {
+  Line6MidiHandler h(nullptr, host, line6);
+  line6.connect();
+  line6.receive({0x90, 60, 100});
+  host.take();
+  line6.disconnect();
+  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'f', 0, 60, 0.0f, 0, 1}}));
+  EXPECT_EQ(h.getNoteState(60, 0), MidiHandler::kNoteOff);
+}
+
 TEST_F(Line6Test, SendsOnItsChannelWithVelocityOfAtLeastOne) {
   Line6MidiHandler h(nullptr, host, line6);
   line6.connect();
@@ -94,6 +106,17 @@ TEST_F(Line6Test, SendsOnItsChannelWithVelocityOfAtLeastOne) {
   EXPECT_EQ(bytesOf(line6.takeSent()),
             (std::vector<std::vector<uint8_t>>{
                 {0x94, 60, 63}, {0x94, 61, 1}, {0x84, 60, 0}, {0xB4, 7, 127}, {0xE4, 0x00, 0x40}, {0x90, 72, 127}}));
+}
+
+TEST_F(Line6Test, KeyOnVelocityIsTheOneVelocityByte) {
+  Line6MidiHandler h(nullptr, host, line6);
+  line6.connect();
+  for (const VelocityByteCase& c : kVelocityByteCases) {
+    h.keyOn(0, 60, c.velocity);
+    const std::vector<std::vector<uint8_t>> sent = bytesOf(line6.takeSent());
+    ASSERT_EQ(sent.size(), 1u) << c.velocity;
+    EXPECT_EQ(sent[0][2], c.byte) << c.velocity;
+  }
 }
 
 // Sends from the MIDI thread are posted to the main thread at once; sends from the render thread
@@ -136,6 +159,28 @@ TEST_F(Line6Test, SendsFromOtherThreadsReachTheLibraryOnTheMainThread) {
   EXPECT_EQ(sent.size(), 1u) << "the main-thread timer takes it";
 }
 
+// The render thread is never the main thread: asking the poster there could allocate or lock (Qt
+// makes an object for a thread it has not seen).
+TEST_F(Line6Test, TheRenderThreadNeverAsksThePosterWhereItRuns) {
+  struct WatchedMain : QueuedMainThread {
+    bool isMainThread() const override {
+      if (inRenderThread()) askedFromRender = true;
+      return QueuedMainThread::isMainThread();
+    }
+    mutable std::atomic<bool> askedFromRender{false};
+  } watched;
+  Line6MidiHandler h(nullptr, host, line6);
+  line6.connect();
+  std::thread render([&] {
+    RenderScope scope;
+    h.keyOn(0, 60, 1.0f);
+  });
+  render.join();
+  EXPECT_FALSE(watched.askedFromRender.load());
+  h.flushOutput();
+  EXPECT_EQ(line6.takeSent().size(), 1u);
+}
+
 // One output family at a time: the interface takes the output from the system MIDI client, and
 // gives it back when it goes.
 TEST_F(Line6Test, SharesTheOutputWithTheSystemMidiClient) {
@@ -164,6 +209,30 @@ TEST_F(Line6Test, SharesTheOutputWithTheSystemMidiClient) {
   EXPECT_EQ(service->takeSent().size(), 1u);
   EXPECT_TRUE(line6.takeSent().empty());
   EXPECT_TRUE(h.enabled()) << "input is still allowed";
+}
+
+// The system client takes the output while the interface sounds a note: the interface hears its
+// release, or the note would hang on the synthesizer behind it.
+TEST_F(Line6Test, AFamilyThatLosesTheOutputHearsTheKeyOffsOfItsNotes) {
+  auto s = std::make_unique<InProcessMidiService>();
+  InProcessMidiService* service = s.get();
+  CoreMidiHandler system(nullptr, host, std::move(s));
+  Line6MidiHandler h(nullptr, host, line6);
+  MidiOut* out = host.midiOut();
+  line6.connect();
+  out->keyOn(0, 60, 1.0f);
+  out->keyOn(0, 64, 1.0f);
+  out->keyOff(0, 64);
+  line6.takeSent();
+
+  service->addDestination("Synth");
+  system.connectDestinations();
+  EXPECT_EQ(bytesOf(line6.takeSent()), (std::vector<std::vector<uint8_t>>{{0x80, 60, 0}}));
+  EXPECT_TRUE(service->takeSent().empty()) << "the new output never heard the note";
+  system.connectDestinations();  // a set-up change that keeps the same output releases nothing
+  EXPECT_TRUE(service->takeSent().empty());
+  out->keyOff(0, 60);
+  EXPECT_EQ(service->takeSent().size(), 1u);
 }
 
 }  // namespace

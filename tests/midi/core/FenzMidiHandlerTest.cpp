@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/FenzLog.h"
@@ -121,6 +124,31 @@ TEST_F(FenzMidiHandlerTest, TheCurrentInstrumentIsAsked) {
   instrument = 2;  // no instrument there: its references name nothing
   FenzMidiHandler::refreshMappings();
   EXPECT_TRUE(mappings().empty());
+}
+
+// The render thread applies a controller while the main thread rebuilds the table (every program
+// selection): a wheel mapped before and after is mapped at every moment in between.
+TEST_F(FenzMidiHandlerTest, MidiThreadsNeverSeeTheWheelUnmappedDuringARefresh) {
+  setRef(67, *AudioParamRefEncode(1, 7));
+  FenzMidiHandler::initializeMappings();
+  ASSERT_TRUE(MidiHandler::isMapped(1));
+  std::atomic<bool> stop{false};
+  std::atomic<int> reads{0}, unmapped{0};
+  std::thread reader([&] {
+    while (!stop.load(std::memory_order_acquire)) {
+      if (!MidiHandler::isMapped(1)) unmapped.fetch_add(1, std::memory_order_relaxed);
+      reads.fetch_add(1, std::memory_order_relaxed);
+    }
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (reads.load() == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  for (int n = 0; n < 2000 && unmapped.load() == 0; ++n) FenzMidiHandler::refreshMappings();
+  stop.store(true, std::memory_order_release);
+  reader.join();
+  EXPECT_GT(reads.load(), 0) << "the reader ran";
+  EXPECT_EQ(unmapped.load(), 0);
+  EXPECT_EQ(MidiHandler::mappedParamIdx(1), 7);
+  EXPECT_EQ(MidiHandler::mappedGroupIdx(1), 1);
 }
 
 TEST_F(FenzMidiHandlerTest, DebugMappingsLogsEveryMappedController) {

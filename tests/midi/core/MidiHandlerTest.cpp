@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -227,8 +229,8 @@ TEST_F(MidiHandlerTest, PitchWheelAppliesItsMostSignificantByte) {
 
 // A value that arrives while loopWork applies the previous one: reading the value, applying it and
 // then clearing it lost the new value for good, and left its controller out of the queue with a
-// value pending (dead until remapped). Taken by exchange, the new value is kept: a controller is
-// queued again and applied in the same walk, a bend waits for the next period.
+// value pending (dead until remapped). Taken by exchange, the new value is kept for the next
+// period, the controller's as the bend's.
 TEST_F(MidiHandlerTest, AValueArrivingWhileItsControllerIsAppliedIsNotLost) {
   MidiHandler::enableMapping(7, 15, 0);
   bool ccWritten = false, bendWritten = false;
@@ -242,14 +244,69 @@ TEST_F(MidiHandlerTest, AValueArrivingWhileItsControllerIsAppliedIsNotLost) {
   play({0xE0, 0, 10});
   EXPECT_TRUE(MidiHandler::loopWork());
   EXPECT_EQ(host.take(), (std::vector<HostCall>{{'b', 0, 1, 9.0f / 126.0f, MidiHandler::kPitchBendParam, 0},
-                                                {'c', 0, 7, 10.0f / 127.0f, 15, 0},
-                                                {'c', 0, 7, 1.0f, 15, 0}}));
+                                                {'c', 0, 7, 10.0f / 127.0f, 15, 0}}));
   EXPECT_TRUE(MidiHandler::loopWork());
-  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'b', 0, 1, 1.0f, MidiHandler::kPitchBendParam, 0}}));
+  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'b', 0, 1, 1.0f, MidiHandler::kPitchBendParam, 0},
+                                                {'c', 0, 7, 1.0f, 15, 0}}));
   host.onController = nullptr;
   host.onBend = nullptr;
   play({0xB0, 7, 0});
   EXPECT_TRUE(MidiHandler::loopWork()) << "the controller is still alive";
+}
+
+// The Line 6 and Akai handlers are made after the system client already receives: making a
+// handler must leave what another handler's input parked alone.
+TEST_F(MidiHandlerTest, AValueParkedBeforeAnotherHandlerIsMadeIsStillApplied) {
+  MidiHandler::enableMapping(7, 15, 0);
+  play({0xB0, 7, 10});
+  play({0xE0, 0, 127});
+  {
+    RecordingHost other;
+    MidiHandler second(other);
+  }
+  EXPECT_TRUE(MidiHandler::loopWork());
+  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'b', 0, 1, 1.0f, MidiHandler::kPitchBendParam, 0},
+                                                {'c', 0, 7, 10.0f / 127.0f, 15, 0}}));
+}
+
+// A stream of one controller while the main thread makes and ends other handlers: clearing the
+// tables under a live input could leave the controller's value pending with no queue entry, after
+// which it was never applied again.
+TEST_F(MidiHandlerTest, MidiThreadsParkWhileHandlersAreMade) {
+  MidiHandler::enableMapping(7, 15, 0);
+  std::atomic<bool> streaming{true};
+  std::thread midi([&] {
+    for (int i = 0; i < 100000; ++i) play({0xB0, 7, static_cast<uint8_t>(i & 0x7F)});
+    streaming.store(false);
+  });
+  RecordingHost other;
+  while (streaming.load()) MidiHandler second(other);
+  midi.join();
+  MidiHandler::loopWork();
+  host.take();
+  play({0xB0, 7, 77});
+  EXPECT_TRUE(MidiHandler::loopWork()) << "the controller is still alive";
+  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'c', 0, 7, 77.0f / 127.0f, 15, 0}}));
+}
+
+// A flood of controllers, each queued again while loopWork applies it: one period applies what was
+// queued when it began, or the render callback could be held in the loop for as long as the flood.
+TEST_F(MidiHandlerTest, APeriodAppliesOnlyWhatWasQueuedWhenItBegan) {
+  MidiHandler::enableMapping(7, 15, 0);
+  MidiHandler::enableMapping(8, 16, 0);
+  int floods = 0;
+  host.onController = [&] {
+    if (++floods > 1000) return;
+    play({0xB0, 7, static_cast<uint8_t>(floods % 128)});
+    play({0xB0, 8, static_cast<uint8_t>(floods % 128)});
+  };
+  play({0xB0, 7, 1});
+  play({0xB0, 8, 2});
+  EXPECT_TRUE(MidiHandler::loopWork());
+  EXPECT_EQ(host.take().size(), 2u);
+  EXPECT_TRUE(MidiHandler::loopWork());
+  EXPECT_EQ(host.take().size(), 2u) << "the two queued again wait for the next period";
+  host.onController = nullptr;
 }
 
 TEST_F(MidiHandlerTest, AControllerUnmappedWhileParkedIsNotApplied) {

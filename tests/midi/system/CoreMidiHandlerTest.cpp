@@ -135,6 +135,13 @@ TEST(CoreMidiOutput, EncodingTable) {
   for (const Case& c : cases) EXPECT_EQ(bytesOf(c.m), c.bytes) << c.what;
 }
 
+TEST(CoreMidiOutput, KeyOnVelocityIsTheOneVelocityByte) {
+  for (const VelocityByteCase& c : kVelocityByteCases) {
+    EXPECT_EQ(MidiOut::noteOnVelocityByte(c.velocity), c.byte) << c.velocity;
+    EXPECT_EQ(encodeKeyOn(1, 60, c.velocity).bytes[2], c.byte) << c.velocity;
+  }
+}
+
 TEST(CoreMidiHandler, SendsOnItsActiveChannelToItsDestinations) {
   Rig rig({}, {"Synth"});
   rig.handler->setActiveChannel(3);
@@ -188,6 +195,29 @@ TEST(CoreMidiHandler, AllDestinationsRefusedMakesNoOutput) {
   EXPECT_TRUE(log.has("No CoreMIDI Destinations"));
 }
 
+// What the service could not connect is no destination: a client whose every connection failed is
+// no output, and sends nothing into the void.
+TEST(CoreMidiHandler, OnlyWhatTheServiceConnectedCounts) {
+  struct Case {
+    std::vector<int> refused;  // by the service, by index
+    std::vector<int> kept;
+  } cases[] = {{{}, {0, 1}}, {{1}, {0}}, {{0, 1}, {}}};
+  for (const Case& c : cases) {
+    auto s = std::make_unique<InProcessMidiService>();
+    const std::vector<std::string> addresses = {s->addDestination("Synth"), s->addDestination("Loud")};
+    for (int i : c.refused) s->refuseConnection(addresses[static_cast<size_t>(i)]);
+    RecordingHost host;
+    CoreMidiHandler h(nullptr, host, std::move(s));
+    std::vector<std::string> kept;
+    for (const MidiEndpoint& e : h.destinations()) kept.push_back(e.address);
+    std::vector<std::string> want;
+    for (int i : c.kept) want.push_back(addresses[static_cast<size_t>(i)]);
+    EXPECT_EQ(kept, want) << c.refused.size() << " refused";
+    EXPECT_EQ(h.nDest(), static_cast<int>(want.size()));
+    EXPECT_EQ(host.midiOut()->countOuts(), want.empty() ? 0 : 1);
+  }
+}
+
 TEST(CoreMidiHandler, RefusedSourcesAreDisconnected) {
   LogText log;
   FakeDelegate d;
@@ -196,6 +226,29 @@ TEST(CoreMidiHandler, RefusedSourcesAreDisconnected) {
   EXPECT_EQ(rig.service->connectedSources(), std::vector<std::string>{rig.sourceAddresses[0]});
   FenzLogFlush();
   EXPECT_TRUE(log.has("Disconnect Source 1: Pads"));
+}
+
+// Endpoint names come from other programs and devices: a name that carries a terminal's escape
+// sequences (C0 or C1 controls, bytes that are not UTF-8) is logged escaped, in the connection
+// lines and in the service's errors that quote it.
+TEST(CoreMidiHandler, OutsideNamesReachTheLogEscaped) {
+  LogText log;
+  const std::string evil =
+      "Keys\x1B]0;owned\x07 \xC2\x9B"
+      "2J \xFF";
+  auto s = std::make_unique<InProcessMidiService>();
+  s->refuseConnection(s->addSource(evil));
+  s->addDestination(evil);
+  RecordingHost host;
+  CoreMidiHandler h(nullptr, host, std::move(s));
+  FenzLogFlush();
+  const std::string text = log.text();
+  for (const char raw : {'\x1B', '\x07', '\x9B', '\xFF'})
+    EXPECT_EQ(text.find(raw), std::string::npos) << "raw byte " << static_cast<int>(static_cast<unsigned char>(raw));
+  const std::string shown = "Keys\\x1B]0;owned\\x07 \\xC2\\x9B2J \\xFF";
+  EXPECT_TRUE(log.has("Connect Source 0: " + shown)) << text;
+  EXPECT_TRUE(log.has("Connect Source 0: " + shown + " failed: connection refused")) << text;
+  EXPECT_TRUE(log.has("Connect Destination 0: " + shown)) << text;
 }
 
 TEST(CoreMidiHandler, KeepsTheFirstHundredDestinations) {
@@ -232,7 +285,8 @@ TEST(CoreMidiHandler, PortFailuresAreLoggedAndTheRestStillRuns) {
   service->addDestination("Synth");
   RecordingHost host;
   CoreMidiHandler h(nullptr, host, std::move(s));
-  EXPECT_EQ(h.nDest(), 1) << "destinations are still connected";
+  EXPECT_EQ(h.nDest(), 0) << "without an output port nothing is connected";
+  EXPECT_EQ(host.midiOut()->countOuts(), 0);
   FenzLogFlush();
   EXPECT_TRUE(log.has("cannot create FenzSynth MIDI InPort: port creation refused"));
   EXPECT_TRUE(log.has("cannot create FenzSynth MIDI OutPort"));
@@ -289,6 +343,23 @@ TEST(CoreMidiHandler, LosingItsDestinationsRemovesOnlyItself) {
   EXPECT_EQ(out->countOuts(), 1);
   out->keyOn(0, 60, 1.0f);
   EXPECT_EQ(rig.service->takeSent().size(), 1u) << "and now this handler is the output";
+}
+
+// A source unplugged while it holds a key and the pedal: the key is released where it was played,
+// the pedal lifts, and later notes sound and end as usual.
+TEST(CoreMidiHandler, AnUnpluggedSourceLeavesNothingHeld) {
+  Rig rig({"Keys"});
+  rig.service->receive(rig.sourceAddresses[0], {0x90, 60, 100, 0xB0, 64, 127, 0x90, 62, 100, 0x80, 62, 0});
+  rig.host.take();
+  rig.service->removeEndpoint(rig.sourceAddresses[0]);
+  EXPECT_EQ(rig.host.take(), (std::vector<HostCall>{{'f', 0, 60, 0, 0, 1}, {'f', 0, 62, 0, 0, 1}}));
+  EXPECT_EQ(rig.handler->getNoteState(60, 0), MidiHandler::kNoteOff);
+  EXPECT_EQ(rig.handler->getNoteState(62, 0), MidiHandler::kNoteOff);
+
+  const std::string pads = rig.service->addSource("Pads");
+  rig.handler->connectSources();
+  rig.service->receive(pads, {0x90, 64, 100, 0x80, 64, 0});
+  EXPECT_EQ(rig.host.take().size(), 2u) << "the pedal is up: the release is not held";
 }
 
 TEST(CoreMidiHandler, InputArrivesOnTheServiceThread) {

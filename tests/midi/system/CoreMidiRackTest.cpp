@@ -144,6 +144,9 @@ TEST(CoreMidiJack, NotesInAndOutThroughARealJackServer) {
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (handler.nDest() == 0 && std::chrono::steady_clock::now() < deadline) main.drainWithin(50ms);
   ASSERT_EQ(handler.nDest(), 1);
+  // A client sees a new connection from the server's next cycle on.
+  while (!client.isConnected(client.inputPortName(), outPort) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(2ms);
   EXPECT_TRUE(client.isConnected(client.inputPortName(), outPort));
   ASSERT_EQ(client.connect(client.outputPortName(), inPort), "");
 

@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/RenderThread.h"
 #include "platform/main_thread/QtMainThreadPoster.h"
+#include "support/RenderGuard.h"
 
 namespace {
 
@@ -117,6 +119,23 @@ TEST(QtMainThreadPoster, RunAndWaitOnTheMainThreadRunsAtOnce) {
   });
   ASSERT_TRUE(runEventLoopUntil([&] { return nestedRan; }));
   EXPECT_TRUE(nestedAtOnce);
+}
+
+// Asked on a thread Qt has never seen, as the render thread may ask: an answer without allocating
+// (Qt's own answer makes an object for such a thread).
+TEST(QtMainThreadPoster, TheAnswerOffTheMainThreadAllocatesNothing) {
+  QtMainThreadPoster poster;
+  fenz::test::RenderGuard::Counting counting;
+  const uint64_t before = fenz::test::RenderGuard::violations();
+  bool answer = true;
+  std::thread render([&] {
+    fenz::RenderScope scope;
+    answer = poster.isMainThread();
+  });
+  render.join();
+  EXPECT_FALSE(answer);
+  EXPECT_EQ(fenz::test::RenderGuard::violations(), before);
+  EXPECT_TRUE(poster.isMainThread());
 }
 
 TEST(QtMainThreadPoster, InstalledItServesThePostingFunctionsAndUninstallsItself) {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PlatformLog.h"
 #include "platform/midi_service/JackMidiService.h"
 #include "platform/support/JackMidiTestClient.h"
 #include "platform/support/JackTestServer.h"
@@ -29,14 +30,22 @@ class Collect : public MidiServiceListener {
     threads.push_back(std::this_thread::get_id());
   }
   void midiSetupChanged(int id) override { changes.push_back(id); }
+  void midiSourceLost(void*) override {
+    std::lock_guard<std::mutex> g(m);
+    lostThreads.push_back(std::this_thread::get_id());
+  }
   size_t count() {
     std::lock_guard<std::mutex> g(m);
     return packets.size();
   }
+  size_t lost() {
+    std::lock_guard<std::mutex> g(m);
+    return lostThreads.size();
+  }
   std::mutex m;
   std::vector<std::vector<uint8_t>> packets;
   std::vector<void*> contexts;
-  std::vector<std::thread::id> threads;
+  std::vector<std::thread::id> threads, lostThreads;
   std::vector<int> changes;  // main thread only
 };
 
@@ -67,8 +76,8 @@ class JackMidiServiceTest : public testing::Test {
 
   test::QueuedMainThread main;
   test::JackTestServer server;
+  Collect listener;  // outlives the service: its MIDI thread may still report a loss at the end
   std::unique_ptr<JackMidiService> service;
-  Collect listener;
 };
 
 TEST_F(JackMidiServiceTest, ListsOtherClientsPortsAndAnnouncesThemOnTheMainThread) {
@@ -119,7 +128,8 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
   }
 
   std::vector<std::string> errors;
-  service->setDestinations({{other.inputPortName(), "other"}}, &errors);
+  const MidiEndpoint otherIn{other.inputPortName(), "other"};
+  EXPECT_EQ(service->setDestinations({otherIn}, &errors), std::vector<MidiEndpoint>{otherIn});
   EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(other.isConnected(other.inputPortName(), service->outputPortName()));
   const auto sendUntilArrived = [&](const MidiOutMessage& m) {
@@ -143,8 +153,55 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
     std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(other.isConnected(other.inputPortName(), service->outputPortName()));
   std::vector<std::string> refused;
-  service->setDestinations({{"fenz-nobody:in", "nobody"}}, &refused);
+  EXPECT_TRUE(service->setDestinations({{"fenz-nobody:in", "nobody"}}, &refused).empty()) << "and not connected";
   EXPECT_EQ(refused.size(), 1u) << "a destination that cannot be connected is reported";
+  refused.clear();
+  EXPECT_EQ(service->setDestinations({{"fenz-nobody:in", "nobody"}, otherIn}, &refused),
+            std::vector<MidiEndpoint>{otherIn})
+      << "only what connected";
+  EXPECT_EQ(refused.size(), 1u);
+}
+
+// The platform's log lines with the thread that wrote each.
+struct LoggedLine {
+  std::string text;
+  std::thread::id thread;
+};
+std::mutex logMutex;
+std::vector<LoggedLine> logged;
+void recordLine(const char* line) {
+  std::lock_guard<std::mutex> g(logMutex);
+  logged.push_back({line, std::this_thread::get_id()});
+}
+
+// A source that goes while it holds keys never sends their releases: when the input port loses its
+// last connection, or the server goes, our MIDI thread reports it after the packets (and logs the
+// server's end there: JACK's shutdown callback may run in a signal handler).
+TEST_F(JackMidiServiceTest, LosingTheLastSourceOrTheServerIsReportedOnOurMidiThread) {
+  auto other = std::make_unique<test::JackMidiTestClient>();
+  ASSERT_EQ(other->open("fenz-other"), "");
+  std::string error;
+  ASSERT_TRUE(service->connectSource({other->outputPortName(), "other"}, nullptr, &error)) << error;
+  ASSERT_TRUE(waitFor([&] {
+    other->send({0x90, 0x3C, 0x64});
+    return listener.count() > 0;
+  }));
+  EXPECT_EQ(listener.lost(), 0u);
+  other.reset();
+  ASSERT_TRUE(waitFor([&] { return listener.lost() == 1; }));
+
+  setPlatformLogSink(&recordLine);
+  server.stop();
+  const bool reported = waitFor([&] { return listener.lost() == 2; });
+  setPlatformLogSink(nullptr);
+  ASSERT_TRUE(reported);
+  std::lock_guard<std::mutex> g(listener.m);
+  EXPECT_EQ(listener.lostThreads[0], listener.threads[0]);
+  EXPECT_EQ(listener.lostThreads[1], listener.threads[0]);
+  std::lock_guard<std::mutex> lg(logMutex);
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].text, "JACK MIDI: the JACK server went away");
+  EXPECT_EQ(logged[0].thread, listener.threads[0]);
 }
 
 }  // namespace

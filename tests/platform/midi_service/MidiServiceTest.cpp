@@ -14,6 +14,7 @@
 
 #include "platform/PlatformLog.h"
 #include "platform/midi_service/AlsaMidiService.h"
+#include "platform/midi_service/InProcessMidiService.h"
 #include "platform/midi_service/MidiServiceFactory.h"
 #include "platform/support/JackTestServer.h"
 #include "support/QueuedMainThread.h"
@@ -138,20 +139,37 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeou
 // Two of our services on the machine's sequencer: each sees the other (never itself), a note sent
 // by one reaches the other with its source's context, and a new client is announced on the main
 // thread.
+// The test service keeps the same contract for setDestinations as the system ones: what it
+// returns is what it connected, in order, and nothing without an output port.
+TEST(InProcessMidiService, SetDestinationsReturnsWhatItConnected) {
+  InProcessMidiService s;
+  const MidiEndpoint synth{s.addDestination("Synth"), "Synth"}, loud{s.addDestination("Loud"), "Loud"};
+  std::vector<std::string> errors;
+  EXPECT_TRUE(s.setDestinations({synth}, &errors).empty()) << "no output port yet";
+  EXPECT_TRUE(errors.empty());
+  std::string error;
+  ASSERT_TRUE(s.createOutputPort("out", &error));
+  s.refuseConnection(synth.address);
+  EXPECT_EQ(s.setDestinations({synth, loud}, &errors), std::vector<MidiEndpoint>{loud});
+  EXPECT_EQ(errors.size(), 1u);
+  EXPECT_EQ(s.connectedDestinations(), std::vector<std::string>{loud.address});
+  EXPECT_TRUE(s.setDestinations({}, &errors).empty());
+  EXPECT_TRUE(s.connectedDestinations().empty());
+}
+
 TEST(AlsaMidiService, TwoClientsPlayToEachOther) {
   if (!haveAlsaSequencer()) GTEST_SKIP() << "skipped: no ALSA sequencer here (/dev/snd/seq is absent)";
   test::QueuedMainThread main;
+  Collect listenA, listenB;  // outlive the services, whose MIDI threads call them
   std::string error;
   auto a = AlsaMidiService::open("fenz-test-a", &error);
   ASSERT_NE(a, nullptr) << error;
-  Collect listenA;
   a->setListener(&listenA);
   ASSERT_TRUE(a->createInputPort("in", &error)) << error;
   ASSERT_TRUE(a->createOutputPort("out", &error)) << error;
 
   auto b = AlsaMidiService::open("fenz-test-b", &error);
   ASSERT_NE(b, nullptr) << error;
-  Collect listenB;
   b->setListener(&listenB);
   ASSERT_TRUE(b->createInputPort("in", &error)) << error;
   ASSERT_TRUE(b->createOutputPort("out", &error)) << error;
@@ -187,7 +205,11 @@ TEST(AlsaMidiService, TwoClientsPlayToEachOther) {
 
   // a plays into b through its destinations.
   std::vector<std::string> errors;
-  a->setDestinations({bIn}, &errors);
+  EXPECT_EQ(a->setDestinations({{"nowhere", "bad"}, bIn, {"250:0", "nobody"}}, &errors), std::vector<MidiEndpoint>{bIn})
+      << "only what connected, in order";
+  EXPECT_EQ(errors.size(), 2u) << "the address that is none and the client that is not there";
+  errors.clear();
+  EXPECT_EQ(a->setDestinations({bIn}, &errors), std::vector<MidiEndpoint>{bIn});
   EXPECT_TRUE(errors.empty());
   EXPECT_TRUE(a->send({3, {0xB0, 0x07, 0x40}}));
   ASSERT_TRUE(waitFor([&] { return listenB.count() >= 1; }));
