@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -108,12 +109,19 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
 
   // JACK may lose a cycle's events while a new connection settles or when a client overruns its
   // period (as under the sanitizers): each message is sent again until it arrives.
+  // A copy sent again may still arrive late, after later messages: each wait looks for its own
+  // message among everything that came since it began.
   const auto sendUntilReceived = [&](const std::vector<uint8_t>& bytes) {
+    const size_t from = listener.count();
+    const auto arrived = [&] {
+      std::lock_guard<std::mutex> g(listener.m);
+      return std::find(listener.packets.begin() + static_cast<std::ptrdiff_t>(from), listener.packets.end(), bytes) !=
+             listener.packets.end();
+    };
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
-      const size_t before = listener.count();
       other.send(bytes);
-      if (waitFor([&] { return listener.count() > before; }, 200ms)) return true;
+      if (waitFor(arrived, 200ms)) return true;
     }
     return false;
   };
@@ -121,8 +129,7 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
   ASSERT_TRUE(sendUntilReceived({0xF0, 0x7E, 0x00, 0xF7}));
   {
     std::lock_guard<std::mutex> g(listener.m);
-    EXPECT_EQ(listener.packets.front(), (std::vector<uint8_t>{0x90, 0x3C, 0x64}));
-    EXPECT_EQ(listener.packets.back(), (std::vector<uint8_t>{0xF0, 0x7E, 0x00, 0xF7}));
+    EXPECT_EQ(listener.packets.front(), (std::vector<uint8_t>{0x90, 0x3C, 0x64})) << "bytes arrive as sent";
     for (void* c : listener.contexts) EXPECT_EQ(c, nullptr) << "JACK merges its sources";
     EXPECT_NE(listener.threads[0], std::this_thread::get_id());
   }
@@ -134,10 +141,13 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
   EXPECT_TRUE(other.isConnected(other.inputPortName(), service->outputPortName()));
   const auto sendUntilArrived = [&](const MidiOutMessage& m) {
     const std::vector<uint8_t> want(m.bytes, m.bytes + m.length);
+    const size_t from = other.received().size();
     const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (std::chrono::steady_clock::now() < deadline) {
       EXPECT_TRUE(service->send(m));
-      if (other.waitForReceived(other.received().size() + 1, 200ms)) return other.received().back() == want;
+      other.waitForReceived(other.received().size() + 1, 200ms);
+      const std::vector<std::vector<uint8_t>> got = other.received();
+      if (std::find(got.begin() + static_cast<std::ptrdiff_t>(from), got.end(), want) != got.end()) return true;
     }
     return false;
   };
