@@ -103,6 +103,8 @@ class RackRig {
     return out;
   }
   void setClock(int64_t t) { clock.store(t); }
+  // The host the rack was made with: this rig's engine, lock and clock.
+  AudioRackHost host() { return hostFor(this); }
 
   // The part a take records into: the one part of sequencer slot 0's track.
   SeqPart* takePart() { return AudioSequencer::getPart(rack.getSequencer(0)->getTrack(0), 0); }

@@ -15,15 +15,6 @@
 namespace fenz::ui::test {
 namespace {
 
-AudioRackHost hostOf(fenz::test::RackRig& rig) {
-  AudioRackHost h;
-  h.engine = &rig.engine;
-  h.engineLock = &rig.engineLock;
-  h.sampleClock = [](void* r) { return static_cast<fenz::test::RackRig*>(r)->clock.load(); };
-  h.clockContext = &rig;
-  return h;
-}
-
 TEST(KeyboardThroughTheRack, ThreeFingersQueueThreeNotesForTheKeyboardsPerformer) {
   fenz::test::RackRig rig;  // raster 64
   fenz::test::TempDir folder;
@@ -33,7 +24,7 @@ TEST(KeyboardThroughTheRack, ThreeFingersQueueThreeNotesForTheKeyboardsPerformer
   rig.setClock(1000);
 
   KeyboardRackAdapter rack(rig.rack);
-  KeyboardHostClock clock(hostOf(rig));
+  KeyboardHostClock clock(rig.host());
   TestRoles roles;
   roles.performer = 0;  // the performer keyboard of instrument 0
   KeyboardModel model(DeviceFamily::kTablet, KeyboardKind::kMain, rack, clock);

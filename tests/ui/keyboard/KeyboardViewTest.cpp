@@ -25,15 +25,6 @@ void show(KeyboardViewRig& rig) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(rig.container.get()));
 }
 
-AudioRackHost hostOf(fenz::test::RackRig& rig) {
-  AudioRackHost h;
-  h.engine = &rig.engine;
-  h.engineLock = &rig.engineLock;
-  h.sampleClock = [](void* r) { return static_cast<fenz::test::RackRig*>(r)->clock.load(); };
-  h.clockContext = &rig;
-  return h;
-}
-
 TEST(KeyboardViewThroughTheRack, ThreeFingersQueueThreeNotesForTheKeyboardsPerformerAndLiftingEndsThem) {
   fenz::test::RackRig rig;  // raster 64
   fenz::test::TempDir folder;
@@ -42,7 +33,7 @@ TEST(KeyboardViewThroughTheRack, ThreeFingersQueueThreeNotesForTheKeyboardsPerfo
   rig.rack.setSampleLag(300);
   rig.setClock(1000);
   KeyboardRackAdapter rack(rig.rack);
-  KeyboardHostClock clock(hostOf(rig));
+  KeyboardHostClock clock(rig.host());
   KeyboardViewRig keys({}, &rack, &clock);
   keys.delegate.performer = 1;  // the transposing keyboard's performer of instrument 0
   show(keys);
