@@ -180,6 +180,9 @@ class AudioRack {
   float getLastLoadedParamIdx(int p, int g, int i) const;
   // Where a parameter reference (see AudioParamRef.h) of instrument i points, if anywhere.
   std::optional<AudioParamRef> decodeParamRef(float value, int i) const;
+  // Whether (p, g) names a parameter of instrument i's sound: a stored pair (the knobs' settings)
+  // is checked here before a control is bound to it.
+  bool hasParamIdx(int p, int g, int i) const { return editParam(p, g, i) != nullptr; }
 
   // ---- metadata (fixed at set-up; no lock)
   AudioParamDisplayFunction getDisplayFunctionParamIdx(int p, int g, int i) const;

@@ -10,12 +10,13 @@
 #include "ui/page/ElementViewController.h"
 #include "ui/page/InstrumentDelegate.h"
 #include "ui/page/ParameterRack.h"
+#include "ui/support/FakeParameterRack.h"
 
 namespace {
 
-// A rack that writes down every call and keeps parameter values in a map. Parameter 7 is
-// discrete with 3 steps, every other one continuous.
-class RecordingRack : public fenz::ui::ParameterRack {
+// A rack that writes down every call the page base makes and keeps parameter values in a map.
+// Parameter 7 is discrete with 3 steps, every other one continuous.
+class RecordingRack : public fenz::test::FakeParameterRack {
  public:
   std::vector<std::string> calls;
   std::map<std::tuple<int, int, int>, float> values;
