@@ -72,6 +72,7 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
   connect(&diagnosticsTimer_, &QTimer::timeout, this, [this] {
     if (AudioRack* rack = mainViewController_ ? mainViewController_->rack() : nullptr)
       fenz::logEngineDiagnostics(*rack);
+    if (CoreMidiHandler* midi = CoreMidiHandler::sharedHandler()) midi->reportDroppedInput();
   });
   wheelsTimer_.setInterval(kWheelsTimerMs);
   connect(&wheelsTimer_, &QTimer::timeout, this, [this] {
