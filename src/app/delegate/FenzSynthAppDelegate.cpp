@@ -372,7 +372,7 @@ void FenzSynthAppDelegate::answerHandOff(const QString& message, const std::func
     reply(QString::fromLatin1(fenz::SingleInstance::kShown));
     return;
   }
-  const bool taken = handleOpenURL(QUrl(message), [reply](const QString& failure) {
+  const bool taken = handleOpenURL(fenz::urlFromHandOff(message), [reply](const QString& failure) {
     reply(failure.isEmpty() ? QString::fromLatin1(fenz::SingleInstance::kOpened)
                             : fenz::SingleInstance::refusedReply(failure));
   });
@@ -404,6 +404,10 @@ bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
       } else {
         finish(QStringLiteral("the sound-sharing service is not part of this build"));
       }
+      return false;
+    case fenz::UrlAction::kBadLink:
+      showAlert(QStringLiteral("Cannot open the link"), route.reason);
+      finish(route.reason);
       return false;
     case fenz::UrlAction::kRefuse:
       finish(QStringLiteral("FenzSynth opens files and fenzmidi: links, not this"));
