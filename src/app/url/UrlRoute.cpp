@@ -81,7 +81,8 @@ QUrl urlFromArgument(const QString& argument, const QString& workingDir) {
     const QUrl link(argument, QUrl::StrictMode);
     return link.isValid() ? link : damagedLinkUrl(argument);
   }
-  const QString path = QDir::cleanPath(QDir::isAbsolutePath(argument) ? argument : workingDir + '/' + argument);
+  // Only "/" makes a path absolute here (Qt would also take ":name" for one of its resources).
+  const QString path = QDir::cleanPath(argument.startsWith('/') ? argument : workingDir + '/' + argument);
   struct stat st {};
   if (statLocalPath(path, &st)) return fileUrlFromPath(path);
   const QUrl url(argument, QUrl::StrictMode);

@@ -38,6 +38,9 @@ TEST(UrlRoute, CommandLineArgumentsBecomeUrls) {
   EXPECT_EQ(fenz::urlFromArgument(cwd + "/some.fenz", "/"), QUrl::fromLocalFile(cwd + "/some.fenz"));
   EXPECT_EQ(fenz::urlFromArgument("fenzmidi://patch?name=x", cwd).scheme(), "fenzmidi");
   EXPECT_TRUE(fenz::urlFromArgument("missing.wav", cwd).isLocalFile());
+  // A name that begins with ":" is a file in the working folder like any other.
+  dir.touch(":take.wav");
+  EXPECT_EQ(fenz::routeUrl(fenz::urlFromArgument(":take.wav", cwd)).path, cwd + "/:take.wav");
 }
 
 // Whatever begins with the program's scheme is a link: one the strict check refuses is refused as
