@@ -231,7 +231,9 @@ bool SingleInstance::listening() const {
   return listenFd_ >= 0;
 }
 
-void SingleInstance::acceptPending() {
+// It runs when descriptors have run out, where UndefinedBehaviorSanitizer's type check cannot
+// open the pipe it tests memory with and reports every call on a Qt object as an error.
+__attribute__((no_sanitize("vptr"))) void SingleInstance::acceptPending() {
   if (listenFd_ < 0) return;
   while (served_ < kMaxConnections) {
     const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
