@@ -1,0 +1,13 @@
+#include "app/screens/editor/pages/EditPageController.h"
+
+EditPageController::EditPageController(std::span<const SlotBinding> bindings, FormMaker form, QObject* parent)
+    : ElementViewController(parent), bindings_(bindings), form_(form) {}
+
+QWidget* EditPageController::loadView() {
+  return form_ ? form_() : ElementViewController::loadView();
+}
+
+void EditPageController::viewDidLoad() {
+  ElementViewController::viewDidLoad();
+  for (const SlotBinding& b : bindings_) setControlIdx(b.slot, b.param, b.group, -1);
+}
