@@ -36,6 +36,7 @@ class ElementViewController : public BaseViewController, public FenzTarget {
   int getInstrument(int c) const;
   FenzControl* control(int c) const;
   int paramIdx(int c) const { return c >= 0 && c < kSlots ? paramIdx_[static_cast<size_t>(c)] : -1; }
+  int groupIdx(int c) const { return c >= 0 && c < kSlots ? paramGrounpIdx_[static_cast<size_t>(c)] : 0; }
 
   void setValue(float value, FenzControl* sender) override;
   void incValueFrom(FenzControl* sender) override;

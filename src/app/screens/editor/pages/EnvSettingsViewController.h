@@ -6,8 +6,7 @@
 #include <array>
 
 #include "app/screens/settings/SettingsSubviewController.h"
-
-class DigiButton;
+#include "ui/lcd/DigiButton.h"
 
 class EnvSettingsViewController : public SettingsSubviewController {
   Q_OBJECT
