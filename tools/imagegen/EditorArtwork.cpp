@@ -9,10 +9,10 @@
 
 #include <QLinearGradient>
 #include <QPainter>
-#include <QRadialGradient>
 #include <vector>
 
 #include "imagegen/Artwork.h"
+#include "imagegen/MainArtwork.h"
 
 namespace imagegen {
 
@@ -154,28 +154,10 @@ void stepperCaption(QPainter& p, const PageFrame& f, const StepperCaption& c) {
 
 }  // namespace
 
-void drawEditButton(QPainter& p, QSizeF s, bool lit, bool tablet) {
-  const QRectF r(1.5, tablet ? 1.5 : 2.5, s.width() - 3, s.height() - (tablet ? 3 : 5));
-  if (lit) {
-    QRadialGradient glow(r.center(), r.width() * 0.7);
-    glow.setColorAt(0.0, between(background(), Qt::white, 0.45));
-    glow.setColorAt(1.0, background());
-    p.setPen(QPen(foreground(), 1.2));
-    p.setBrush(glow);
-  } else {
-    // A bluer face than the main menu's: the editor's buttons choose pages, not screens.
-    const QColor blue = between(foreground(), QColor(70, 110, 190), 0.5);
-    QLinearGradient face(r.topLeft(), r.bottomLeft());
-    face.setColorAt(0.0, between(night(), blue, 0.7));
-    face.setColorAt(1.0, between(night(), blue, 0.3));
-    p.setPen(QPen(between(night(), Qt::black, 0.5), 1.0));
-    p.setBrush(face);
-  }
-  p.drawRoundedRect(r, 3, 3);
-  const QPointF lamp(r.left() + 7, r.center().y());
-  p.setPen(Qt::NoPen);
-  p.setBrush(lit ? foreground() : background(0.25));
-  p.drawEllipse(lamp, 2.2, 2.2);
+void drawEditButton(QPainter& p, QSizeF s, bool lit) {
+  // A bluer face than the main menu's when unlit: the editor's buttons choose pages, not screens.
+  const QColor blue = between(foreground(), QColor(70, 110, 190), 0.5);
+  drawMenuButton(p, s, lit, &blue);
 }
 
 void drawEditorBackground(QPainter& p, QSizeF s, EditorPageArt page, bool tablet) {

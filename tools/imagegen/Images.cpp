@@ -55,10 +55,10 @@ const std::vector<ImageSpec>& imageTable() {
       // The sound editor: its page buttons (the phone's row, the tablet's column) and the pages'
       // backgrounds, the phone's over its whole screen, the tablet's over the editor the page
       // stands in (the first is 528 wide, the second 496).
-      {"edit_on", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true, false); }},
-      {"edit_off", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false, false); }},
-      {"menu_button_on_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true, true); }},
-      {"menu_button_off_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false, true); }},
+      {"edit_on", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true); }},
+      {"edit_off", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
+      {"menu_button_on_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true); }},
+      {"menu_button_off_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
       {"back_amp", {480, 320}, editorBack(EditorPageArt::kAmp, false)},
       {"back_env-iPad", {528, 200}, editorBack(EditorPageArt::kEnv, true)},
       {"back_filter1", {480, 320}, editorBack(EditorPageArt::kFilter1, false)},

@@ -157,7 +157,7 @@ void drawTabletPanel(QPainter& p, QSizeF s, bool media) {
   }
 }
 
-void drawMenuButton(QPainter& p, QSizeF s, bool lit) {
+void drawMenuButton(QPainter& p, QSizeF s, bool lit, const QColor* tint) {
   const QRectF r(1.5, 2.5, s.width() - 3, s.height() - 5);
   if (lit) {
     QRadialGradient glow(r.center(), r.width() * 0.7);
@@ -167,8 +167,9 @@ void drawMenuButton(QPainter& p, QSizeF s, bool lit) {
     p.setBrush(glow);
   } else {
     QLinearGradient face(r.topLeft(), r.bottomLeft());
-    face.setColorAt(0.0, mixed(night(), foreground(), 0.55));
-    face.setColorAt(1.0, mixed(night(), foreground(), 0.2));
+    const QColor towards = tint ? *tint : foreground();
+    face.setColorAt(0.0, mixed(night(), towards, 0.55));
+    face.setColorAt(1.0, mixed(night(), towards, 0.2));
     p.setPen(QPen(mixed(night(), Qt::black, 0.5), 1.0));
     p.setBrush(face);
   }

@@ -28,7 +28,16 @@ class EditPageController : public ElementViewController {
 
   std::span<const SlotBinding> bindings() const { return bindings_; }
 
+  // The base's answers, each followed by didReport.
+  void setValue(float value, FenzControl* sender) override;
+  void incValueFrom(FenzControl* sender) override;
+  void decValueFrom(FenzControl* sender) override;
+  void toggleValueFrom(FenzControl* sender) override;
+
  protected:
+  // After the rack has been told of a control's change: a page whose controls depend on each
+  // other refreshes here. Nothing in the base.
+  virtual void didReport(FenzControl* sender);
   QWidget* loadView() override;
   // The base set-up, then every slot of the table bound to the current instrument.
   void viewDidLoad() override;

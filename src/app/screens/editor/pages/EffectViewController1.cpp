@@ -15,26 +15,6 @@ void EffectViewController1::updateGuiFromParams() {
   EditPageController::updateGuiFromParams();
 }
 
-void EffectViewController1::afterReport(FenzControl* sender) {
+void EffectViewController1::didReport(FenzControl* sender) {
   if (sender && sender == control(kSyncSlot)) updateGuiFromParams();
-}
-
-void EffectViewController1::setValue(float value, FenzControl* sender) {
-  EditPageController::setValue(value, sender);
-  afterReport(sender);
-}
-
-void EffectViewController1::incValueFrom(FenzControl* sender) {
-  EditPageController::incValueFrom(sender);
-  afterReport(sender);
-}
-
-void EffectViewController1::decValueFrom(FenzControl* sender) {
-  EditPageController::decValueFrom(sender);
-  afterReport(sender);
-}
-
-void EffectViewController1::toggleValueFrom(FenzControl* sender) {
-  EditPageController::toggleValueFrom(sender);
-  afterReport(sender);
 }

@@ -26,12 +26,8 @@ class EffectViewController1 : public EditPageController {
   explicit EffectViewController1(QObject* parent = nullptr);
 
   void updateGuiFromParams() override;
-  void setValue(float value, FenzControl* sender) override;
-  void incValueFrom(FenzControl* sender) override;
-  void decValueFrom(FenzControl* sender) override;
-  void toggleValueFrom(FenzControl* sender) override;
 
- private:
-  // After a report: the sync switch's own rebinds the delay times.
-  void afterReport(FenzControl* sender);
+ protected:
+  // The sync switch's report rebinds the delay times.
+  void didReport(FenzControl* sender) override;
 };

@@ -13,11 +13,6 @@ class FilterViewController2 : public EditPageController {
 
   explicit FilterViewController2(QObject* parent = nullptr);
 
-  void setValue(float value, FenzControl* sender) override;
-  void incValueFrom(FenzControl* sender) override;
-  void decValueFrom(FenzControl* sender) override;
-  void toggleValueFrom(FenzControl* sender) override;
-
- private:
-  void afterReport(FenzControl* sender);
+ protected:
+  void didReport(FenzControl* sender) override;
 };
