@@ -241,6 +241,31 @@ TEST(DigiButton, AStepperSignDrawsItsBarInTheForeground) {
   EXPECT_STREQ(b.digiTitle(), "-");
 }
 
+TEST(DigiButton, TitleTextIsCrispOverItsShadow) {
+  // The face of odd height puts the baseline between two pixel rows. The letters' bars still land
+  // on whole rows: a good part of the text's pixels are the foreground itself, not blends of it,
+  // also over the phone's large shadow.
+  for (DeviceFamily family : {DeviceFamily::kTablet, DeviceFamily::kPhone}) {
+    SCOPED_TRACE(family == DeviceFamily::kPhone ? "phone" : "tablet");
+    fenz::ui::setDeviceFamily(family);
+    DigiButton b(QRectF(0, 0, 70, 45), nullptr);
+    b.setHasFrame(false);
+    b.setCentered(true);
+    b.setDigiTitle("EEE");
+    const QImage img = rendered(b, 1, DigiColor::backgroundColor());
+    int solid = 0, inked = 0;
+    for (int y = 0; y < 35; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const QColor c(img.pixel(x, y));
+        if (c == DigiColor::foregroundColor()) ++solid;
+        if (c.red() < 150) ++inked;  // well into the violet: text, not shadow
+      }
+    ASSERT_GT(inked, 0);
+    EXPECT_GE(solid * 10, inked * 4) << solid << " of " << inked << " text pixels solid: the text is blurred";
+  }
+  fenz::ui::setDeviceFamily(DeviceFamily::kTablet);
+}
+
 TEST(DigiButton, PressedOnTouchDownReleasedAtEveryEndClickedOnlyInside) {
   DigiButton b(QRectF(0, 0, 60, 40), nullptr);
   int pressed = 0, released = 0, clicked = 0;
