@@ -180,12 +180,15 @@ bool ListView::event(QEvent* e) {
 }
 
 void ListView::styleScrollArea() {
-  // The list is the scroll area's widget: its parent is the area's viewport.
-  QWidget* viewport = parentWidget();
-  auto* area = viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
-  if (!area || area->viewport() != viewport) return;
-  for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
-    if (bar && bar->styleSheet() != lcdScrollBarSheet()) bar->setStyleSheet(lcdScrollBarSheet());
+  // The list is the scroll area's widget, or stands on the widget a form put into the area.
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(w);
+    if (!area) continue;
+    if (!area->viewport()->isAncestorOf(this)) return;
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+      if (bar && bar->styleSheet() != lcdScrollBarSheet()) bar->setStyleSheet(lcdScrollBarSheet());
+    return;
+  }
 }
 
 void ListView::drawRect(const QRectF&) {

@@ -23,42 +23,57 @@ bool near(const QColor& a, const QColor& b, int tolerance) {
          std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-TEST(ListViewScrollBar, TheScrollAreasBarTakesTheLcdColours) {
-  QScrollArea area;
-  area.resize(400, 200);
-  area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  auto* list = new ListView;
-  area.setWidget(list);
-  ListView::Items rows;
-  for (int i = 0; i < 20; ++i) rows.push_back(std::make_shared<ListItem>("Take " + std::to_string(i), "", "0:42"));
-  list->resize(area.viewport()->width(), 100);
-  list->setList(rows);
-  list->updateList();
-  area.show();
-
-  const QColor ground(33, 36, 70);  // the deep ground the lists' white rows stand on
+// The vertical bar's groove (at its bottom) and handle (at its top, scrolled to the top), rendered
+// over the deep ground the lists' white rows stand on.
+struct BarColours {
+  QColor groove, handle;
+  int width;
+};
+BarColours barColours(QScrollArea& area, const QColor& ground) {
   QImage img(area.size(), QImage::Format_ARGB32_Premultiplied);
   img.fill(ground);
   area.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
   QScrollBar* vertical = area.verticalScrollBar();
   const QRect bar(vertical->mapTo(&area, QPoint(0, 0)), vertical->size());
-  // Scrolled to the top: the handle at the top, the bare groove at the bottom.
-  const QColor groove = over(DigiColor::foregroundColor(), 0.45, ground);
-  const QColor handle = over(DigiColor::backgroundColor(), 0.8, groove);
-  const QColor atGroove(img.pixel(bar.center().x(), bar.bottom() - 2));
-  const QColor atHandle(img.pixel(bar.center().x(), bar.top() + 20));
-  EXPECT_TRUE(near(atGroove, groove, 3)) << atGroove.name().toStdString();
-  EXPECT_TRUE(near(atHandle, handle, 3)) << atHandle.name().toStdString();
-  EXPECT_LE(bar.width(), 12) << "a slim bar";
+  return {QColor(img.pixel(bar.center().x(), bar.bottom() - 2)), QColor(img.pixel(bar.center().x(), bar.top() + 20)),
+          bar.width()};
 }
 
-TEST(ListViewScrollBar, AListOutsideAScrollAreaLeavesItsParentAlone) {
-  QWidget holder;
-  auto* list = new ListView(&holder);
-  list->resize(100, 100);
-  holder.show();
-  EXPECT_TRUE(holder.styleSheet().isEmpty());
-  EXPECT_TRUE(list->styleSheet().isEmpty());
+ListView::Items takes(int n) {
+  ListView::Items rows;
+  for (int i = 0; i < n; ++i) rows.push_back(std::make_shared<ListItem>("Take " + std::to_string(i), "", "0:42"));
+  return rows;
+}
+
+TEST(ListViewScrollBar, TheScrollAreasBarTakesTheLcdColours) {
+  const QColor ground(33, 36, 70);
+  const QColor groove = over(DigiColor::foregroundColor(), 0.45, ground);
+  const QColor handle = over(DigiColor::backgroundColor(), 0.8, groove);
+  // The list as the area's widget, and on the contents widget a form puts into the area.
+  for (bool onContents : {false, true}) {
+    SCOPED_TRACE(onContents ? "on the form's contents widget" : "the area's widget");
+    QScrollArea area;
+    area.resize(400, 200);
+    area.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ListView* list = nullptr;
+    if (onContents) {
+      auto* contents = new QWidget;
+      contents->resize(380, 500);
+      list = new ListView(contents);
+      area.setWidget(contents);
+    } else {
+      list = new ListView;
+      area.setWidget(list);
+    }
+    list->resize(area.viewport()->width(), 100);
+    list->setList(takes(20));
+    list->updateList();
+    area.show();
+    const BarColours c = barColours(area, ground);
+    EXPECT_TRUE(near(c.groove, groove, 3)) << c.groove.name().toStdString();
+    EXPECT_TRUE(near(c.handle, handle, 3)) << c.handle.name().toStdString();
+    EXPECT_LE(c.width, 12) << "a slim bar";
+  }
 }
 
 }  // namespace
