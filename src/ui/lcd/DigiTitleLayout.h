@@ -28,9 +28,9 @@ inline constexpr double kCentredTitleMargin = 6.0;
 int smallestTitleSize(int nominal);
 
 struct FittedLine {
-  QString text;      // what is drawn
-  int pixelSize;     // in bold Liberation Sans
-  double width = 0;  // its advance
+  QString text;        // what is drawn
+  int pixelSize = 14;  // in bold Liberation Sans
+  double width = 0;    // its advance
 };
 // A centred line in the width available: at its nominal size when it fits, else one point smaller
 // at a time down to smallestTitleSize, and, when it still does not fit, shortened there by
