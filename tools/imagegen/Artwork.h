@@ -21,6 +21,9 @@ QFont font(int pixelSize, bool bold);
 
 // Draws with the tablet's LCD drop shadow under the drawing.
 void withShadow(QPainter& p, QSizeF size, const std::function<void(QPainter&)>& draw);
+// The outline of outer, drawn just inside it on whole device pixels as the LCD controls draw their
+// frames (ui/paint/PixelGrid.h), with corners of that radius, filled with the painter's brush.
+void drawFrame(QPainter& p, const QRectF& outer, const QColor& colour, double width, double radius);
 
 void drawKnobBase(QPainter& p, QSizeF size);
 void drawKnobIndex(QPainter& p, QSizeF size);

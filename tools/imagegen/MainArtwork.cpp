@@ -44,9 +44,8 @@ void menuStrip(QPainter& p, double width, double height) {
 // An LCD panel with its shadow.
 void lcdPanel(QPainter& p, QSizeF canvas, QRectF r) {
   withShadow(p, canvas, [&](QPainter& q) {
-    q.setPen(QPen(foreground(), 1.5));
     q.setBrush(background());
-    q.drawRoundedRect(r, 6, 6);
+    drawFrame(q, r, foreground(), 1.5, 6);
   });
 }
 
@@ -55,9 +54,8 @@ void well(QPainter& p, QRectF r) {
   QLinearGradient g(r.topLeft(), r.bottomLeft());
   g.setColorAt(0.0, mixed(night(), Qt::black, 0.45));
   g.setColorAt(1.0, mixed(night(), foreground(), 0.2));
-  p.setPen(QPen(mixed(night(), Qt::black, 0.6), 1.0));
   p.setBrush(g);
-  p.drawRoundedRect(r, 8, 8);
+  drawFrame(p, r, mixed(night(), Qt::black, 0.6), 1.0, 8);
   p.setPen(QPen(background(0.18), 1.0));
   p.drawLine(QPointF(r.left() + 8, r.bottom() - 0.5), QPointF(r.right() - 8, r.bottom() - 0.5));
 }
@@ -71,8 +69,9 @@ void padField(QPainter& p, QRectF r) {
   p.drawRoundedRect(f, 4, 4);
   p.setPen(QPen(background(0.22), 1.0));
   for (int k = 1; k < 4; ++k) {
-    const double x = f.left() + f.width() * k / 4.0;
-    const double y = f.top() + f.height() * k / 4.0;
+    // Each line on a pixel's centre, one pixel wide.
+    const double x = std::floor(f.left() + f.width() * k / 4.0) + 0.5;
+    const double y = std::floor(f.top() + f.height() * k / 4.0) + 0.5;
     p.drawLine(QPointF(x, f.top() + 2), QPointF(x, f.bottom() - 2));
     p.drawLine(QPointF(f.left() + 2, y), QPointF(f.right() - 2, y));
   }
@@ -158,23 +157,22 @@ void drawTabletPanel(QPainter& p, QSizeF s, bool media) {
 }
 
 void drawMenuButton(QPainter& p, QSizeF s, bool lit) {
-  const QRectF r(1.5, 2.5, s.width() - 3, s.height() - 5);
+  const QRectF r(1, 2, s.width() - 2, s.height() - 4);
   if (lit) {
     QRadialGradient glow(r.center(), r.width() * 0.7);
     glow.setColorAt(0.0, mixed(background(), Qt::white, 0.45));
     glow.setColorAt(1.0, background());
-    p.setPen(QPen(foreground(), 1.2));
     p.setBrush(glow);
+    drawFrame(p, r, foreground(), 1.0, 3);
   } else {
     QLinearGradient face(r.topLeft(), r.bottomLeft());
     face.setColorAt(0.0, mixed(night(), foreground(), 0.55));
     face.setColorAt(1.0, mixed(night(), foreground(), 0.2));
-    p.setPen(QPen(mixed(night(), Qt::black, 0.5), 1.0));
     p.setBrush(face);
+    drawFrame(p, r, mixed(night(), Qt::black, 0.5), 1.0, 3);
   }
-  p.drawRoundedRect(r, 3, 3);
   // A lamp at the left end shows which screen is in front.
-  const QPointF lamp(r.left() + 7, r.center().y());
+  const QPointF lamp(r.left() + 7.5, r.center().y());
   p.setPen(Qt::NoPen);
   p.setBrush(lit ? foreground() : background(0.25));
   p.drawEllipse(lamp, 2.2, 2.2);
