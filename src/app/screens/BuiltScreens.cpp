@@ -6,7 +6,8 @@ namespace fenz {
 
 // One line per screen the program has: registerScreen(ScreenSlot::kPerform, [](MainViewController& m) {...}).
 void registerBuiltScreens() {
-  registerScreen(ScreenSlot::kPerform, [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
+  registerScreen(ScreenSlot::kPerform,
+                 [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
 }
 

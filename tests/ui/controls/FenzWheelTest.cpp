@@ -102,9 +102,7 @@ TEST_P(WheelTest, MovesCloserThanTheIntervalAreDroppedButTheReleaseCounts) {
   } steps[] = {
       {0.02, 140, false},  // too soon after the load
       {0.05, 130, false},  // exactly the interval: still dropped
-      {0.051, 120, true},
-      {0.09, 110, false},
-      {0.2, 100, true},
+      {0.051, 120, true}, {0.09, 110, false}, {0.2, 100, true},
   };
   size_t reports = 0;
   for (const Step& s : steps) {

@@ -30,11 +30,10 @@ TEST(XYPadMath, PointsAndValues) {
     ModelPoint p;
     xypad::Values v;
   } cases[] = {
-      {{159, 110}, {0, 0}},        // bottom left
-      {{443, 17}, {1, 1}},         // top right: y is 1 at the top
-      {{301, 63.5f}, {0.5f, 0.5f}},
-      {{230, 40.25f}, {0.25f, 0.75f}},
-      {{0, 200}, {0, 0}},          // outside: each value kept within 0..1
+      {{159, 110}, {0, 0}},  // bottom left
+      {{443, 17}, {1, 1}},   // top right: y is 1 at the top
+      {{301, 63.5f}, {0.5f, 0.5f}}, {{230, 40.25f}, {0.25f, 0.75f}},
+      {{0, 200}, {0, 0}},  // outside: each value kept within 0..1
       {{600, -30}, {1, 1}},
   };
   for (const Case& c : cases) {
@@ -54,16 +53,12 @@ TEST(XYPadMath, ATouchWithinFiftyPointsOfTheAreaTakesThePuck) {
     ModelPoint p;
     bool takes;
   } cases[] = {
-      {{301, 63}, true},          // on the pad
-      {{109, 63}, true},          // 50 left of it
-      {{108.9f, 63}, false},
-      {{493, 63}, true},          // 50 right of it
-      {{493.1f, 63}, false},
-      {{301, -33}, true},         // 50 above
-      {{301, -33.1f}, false},
-      {{301, 160}, true},         // 50 below
-      {{301, 160.1f}, false},
-      {{108, -34}, false},        // off a corner
+      {{301, 63}, true},                            // on the pad
+      {{109, 63}, true},                            // 50 left of it
+      {{108.9f, 63}, false},  {{493, 63}, true},    // 50 right of it
+      {{493.1f, 63}, false},  {{301, -33}, true},   // 50 above
+      {{301, -33.1f}, false}, {{301, 160}, true},   // 50 below
+      {{301, 160.1f}, false}, {{108, -34}, false},  // off a corner
   };
   for (const Case& c : cases) EXPECT_EQ(xypad::withinReach(a, c.p), c.takes) << c.p.x << "," << c.p.y;
 }

@@ -15,7 +15,6 @@ using fenz::ui::TouchEvent;
 
 namespace {
 
-
 ModelPoint model(QPointF p) {
   return {static_cast<float>(p.x()), static_cast<float>(p.y())};
 }
@@ -28,9 +27,7 @@ int controller(const char* key) {
 }  // namespace
 
 XYView::XYView(QWidget* parent)
-    : KVZView(parent),
-      xyImage_(fenz::ui::Image::named("XY.png")),
-      rack_(&fenz::ui::sharedRackParameters()) {}
+    : KVZView(parent), xyImage_(fenz::ui::Image::named("XY.png")), rack_(&fenz::ui::sharedRackParameters()) {}
 
 XYView::~XYView() = default;
 
@@ -61,8 +58,10 @@ void XYView::setXY(float x, float y) {
 
 void XYView::send() {
   const int inst = currentInstrument();
-  if (xTarget_) rack_->setParamIdxMidiCC(xTarget_->param, xTarget_->group, x_, inst, controller(kXControllerKey), kSourceScreen);
-  if (yTarget_) rack_->setParamIdxMidiCC(yTarget_->param, yTarget_->group, y_, inst, controller(kYControllerKey), kSourceScreen);
+  if (xTarget_)
+    rack_->setParamIdxMidiCC(xTarget_->param, xTarget_->group, x_, inst, controller(kXControllerKey), kSourceScreen);
+  if (yTarget_)
+    rack_->setParamIdxMidiCC(yTarget_->param, yTarget_->group, y_, inst, controller(kYControllerKey), kSourceScreen);
 }
 
 void XYView::updateFromPoint(QPointF p) {

@@ -172,8 +172,7 @@ TEST_P(PerformScreensApp, TheXYPadWritesBothTargets) {
   EXPECT_NEAR(sent[1].value, 0.25f, 1e-5);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothFamilies, PerformScreensApp,
-                         testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),
+INSTANTIATE_TEST_SUITE_P(BothFamilies, PerformScreensApp, testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),
                          [](const auto& info) { return info.param == DeviceFamily::kPhone ? "Phone" : "Tablet"; });
 
 // A MIDI message as the system client receives it.
@@ -236,7 +235,8 @@ TEST(PerformScreensGallery, BothFamiliesAtBothScales) {
         img.fill(Qt::black);
         v->render(&img);
         QImage part = img.copy(QRect(area.topLeft() * scale, area.size() * scale));
-        const QString path = QString("%1/%2-%3@%4x.png").arg(FENZ_SCREENSHOT_DIR).arg(name.c_str()).arg(familyName).arg(scale);
+        const QString path =
+            QString("%1/%2-%3@%4x.png").arg(FENZ_SCREENSHOT_DIR).arg(name.c_str()).arg(familyName).arg(scale);
         ASSERT_TRUE(part.save(path)) << path.toStdString();
       }
     };

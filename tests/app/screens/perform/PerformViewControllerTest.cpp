@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/PerformScreenTestKit.h"
+#include "app/screens/perform/PerformViewController.h"
 #include "ui/controls/FenzButton.h"
 #include "ui/controls/FenzWheel.h"
 
@@ -93,8 +93,8 @@ TEST_P(PerformTest, TheModulationWheelsTargetIsDecodedByTheRack) {
       {0.015f, {"cc 15/0/0 = 0.40 #1 src 0"}},  // VcfCutOff
       {0.5f, {"cc 0/1/0 = 0.40 #1 src 0"}},
       {0.072f, {"cc 72/0/0 = 0.40 #1 src 0"}},  // the last of group 0
-      {0.073f, {}},                              // past the end of group 0
-      {0.516f, {}},                              // past the end of group 1
+      {0.073f, {}},                             // past the end of group 0
+      {0.516f, {}},                             // past the end of group 1
       {nan, {}},
       {-0.01f, {}},
       {1.5f, {}},
