@@ -106,9 +106,10 @@ void drawPhoneBackground(QPainter& p, QSizeF s, PhoneBackground kind) {
       break;
     }
     case PhoneBackground::kDigiPerform: {
+      // The keys and tape screens: the wheels at the left, their panel from x 140.
       const QRectF r = phoneScreen(156);
       well(p, QRectF(r.left(), r.top(), 96, r.height()));
-      lcdPanel(p, s, QRectF(r.left() + 104, r.top(), r.width() - 108, r.height() - 4));
+      lcdPanel(p, s, QRectF(140, 44, 334, 116));
       break;
     }
     case PhoneBackground::kXY: {
@@ -143,7 +144,7 @@ void drawTabletMain(QPainter& p, QSizeF s) {
   lcdPanel(p, s, QRectF(534, 56, 484, 188));
   // The perform, keys and X/Y screens.
   well(p, QRectF(6, 256, 408, 256));
-  well(p, QRectF(426, 256, 290, 256));
+  lcdPanel(p, s, QRectF(426, 256, 290, 256));  // the keys screen's panels stand on it
   padField(p, QRectF(728, 256, 290, 256));
 }
 

@@ -27,6 +27,7 @@ class ElementViewController : public BaseViewController, public FenzTarget {
 
   // The rack the page calls (the shared rack unless a test gives another; not owned).
   void setRack(fenz::ui::ParameterRack* rack) { rack_ = rack; }
+  fenz::ui::ParameterRack* rack() const { return rack_; }
 
   // Binds slot c (0..11) to parameter p of group g of instrument i (-1: the current one) and sets
   // its control up from the parameter: title, default, display function, steps.
