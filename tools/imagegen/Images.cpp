@@ -5,7 +5,9 @@
 #include "imagegen/Artwork.h"
 #include "imagegen/KeysArtwork.h"
 #include "imagegen/MainArtwork.h"
+#include "imagegen/PerformArtwork.h"
 #include "ui/DeviceFamily.h"
+#include "ui/controls/WheelMath.h"
 #include "ui/views/PrepareGeometry.h"
 
 namespace imagegen {
@@ -15,6 +17,19 @@ namespace {
 QSize familySize(fenz::ui::DeviceFamily f) {
   const fenz::ui::FamilySize s = fenz::ui::familyWindowSize(f);
   return {s.width, s.height};
+}
+
+// A wheel of the family: its mark's travel and frame, with the mark's margin at either side and
+// its travel's margin below as above.
+QSize wheelSize(fenz::ui::DeviceFamily f) {
+  const fenz::ui::wheel::Travel t = fenz::ui::wheel::travelFor(f);
+  const fenz::ui::wheel::MarkSize m = fenz::ui::wheel::markFor(f);
+  return {static_cast<int>(2 * m.x + m.w), static_cast<int>(t.maxY + m.h + t.minY)};
+}
+
+QSize markSize(fenz::ui::DeviceFamily f) {
+  const fenz::ui::wheel::MarkSize m = fenz::ui::wheel::markFor(f);
+  return {static_cast<int>(m.w), static_cast<int>(m.h)};
 }
 
 }  // namespace
@@ -47,6 +62,14 @@ const std::vector<ImageSpec>& imageTable() {
       {"menu_button_on", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, true); }},
       {"menu_button_off", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, false); }},
       {"fenzsynth-icon", {256, 256}, drawIcon},
+      // The perform screen: the wheels (a body per family, two pictures each) and their mark, the puck.
+      {"wheel_base", wheelSize(DeviceFamily::kTablet), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, false); }},
+      {"wheel_base2", wheelSize(DeviceFamily::kTablet), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, true); }},
+      {"wheel_base~phone", wheelSize(DeviceFamily::kPhone), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, false); }},
+      {"wheel_base2~phone", wheelSize(DeviceFamily::kPhone), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, true); }},
+      {"wheel_index", markSize(DeviceFamily::kTablet), drawWheelIndex},
+      {"wheel_index~phone", markSize(DeviceFamily::kPhone), drawWheelIndex},
+      {"XY", {49, 49}, drawXYPuck},
       // The keyboard and its lit keys, stretched over the keyboard's widths (tablet 2000 to 3700 points,
       // phone 1150 to 1900) and its key band: 31 white keys of a whole, even number of points, so that
       // every strip of the lit keys, black ones at half a key's offset included, starts on a pixel.

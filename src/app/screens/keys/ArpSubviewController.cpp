@@ -84,8 +84,8 @@ void ArpSubviewController::afterChange(int slot) {
     // Transposing now: the transposing keyboard, in play, starts at the chord's lowest key, where
     // the second keyboard holds it, and shows the same keys.
     const int i = m->currentInstrument();
-    fenz::ui::ParameterRack* r = rack();
-    if (arpIsTransposing(r->getParamIdx(kArpOn, kArpPanelGroup, i), r->getParamIdx(kArpTranspose, kArpPanelGroup, i))) {
+    if (arpIsTransposing(rack().getParamIdx(kArpOn, kArpPanelGroup, i),
+                         rack().getParamIdx(kArpTranspose, kArpPanelGroup, i))) {
       KeyboardView* keys = m->keysView();
       KeyboardView* dual = m->dualKeysView();
       const int lowest = dual ? dual->getLowestKeyDownNumber() : -1;
@@ -100,9 +100,8 @@ void ArpSubviewController::afterChange(int slot) {
 
 void ArpSubviewController::tapAt(double t) {
   const int i = getInstrument(kArpTempoSlot);
-  fenz::ui::ParameterRack* r = rack();
-  if (const std::optional<float> v = fenz::keys::tapAt(tapTempo_, t, r->getParamIdx(kArpBpm, kArpPanelGroup, i))) {
-    r->setParamIdx(kArpBpm, kArpPanelGroup, *v, i);
+  if (const std::optional<float> v = fenz::keys::tapAt(tapTempo_, t, rack().getParamIdx(kArpBpm, kArpPanelGroup, i))) {
+    rack().setParamIdx(kArpBpm, kArpPanelGroup, *v, i);
     updateGuiFromParams();
   }
 }

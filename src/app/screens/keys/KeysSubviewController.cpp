@@ -201,8 +201,10 @@ void KeysSubviewController::updateController() {
       legatoButton_->setDigiTitle(*title);
   if (lockButton_) lockButton_->setImage(keys->locked() ? lockImage_ : slideImage_);
   showDualKeyboardState();
-  // The strip shows where the playing keyboard stands now.
-  if (fenz::ui::isPhone()) keys->virtualCenterChanged();
+  // The strip shows where the playing keyboard stands now: a keyboard tells its listener only when
+  // it scrolls, so without this the tablet's strip would show no window until the first scroll, and
+  // after a swap of the keyboards the window of the one gone.
+  keys->virtualCenterChanged();
 }
 
 // ---------------------------------------------------------------- the voice selector

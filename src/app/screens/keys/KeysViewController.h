@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "app/screens/ScreenInterfaces.h"
-#include "app/screens/keys/PerformViewController.h"
+#include "app/screens/perform/PerformViewController.h"
 
 class ArpSubviewController;
 class KeysSubviewController;

@@ -38,6 +38,17 @@ TEST_P(KeysPanel, TheScreenAndItsPanelsStandWhereTheFamilyPutsThem) {
   if (phone()) {
     EXPECT_TRUE(s.main().menuButton(MenuRole::kKeys)->isEnabled());
   }
+  // The phone's wheels stand at the left as on the perform screen; the tablet's are on its perform screen.
+  if (phone()) {
+    ASSERT_NE(screen.pitchWheel(), nullptr);
+    ASSERT_NE(screen.modWheel(), nullptr);
+    EXPECT_TRUE(screen.pitchWheel()->springBack());
+    EXPECT_FALSE(screen.modWheel()->springBack());
+    EXPECT_LT(screen.modWheel()->geometry().right(), 140);
+  } else {
+    EXPECT_EQ(screen.pitchWheel(), nullptr);
+    EXPECT_EQ(screen.modWheel(), nullptr);
+  }
   const QRect panel = phone() ? QRect(140, 0, 340, 124) : QRect(0, 0, 302, 268);
   QWidget* keysPanel = s.panel().view();
   EXPECT_EQ(screen.lastSubviewController(), &s.panel());

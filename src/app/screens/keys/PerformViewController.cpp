@@ -1,1 +1,0 @@
-#include "app/screens/keys/PerformViewController.h"
