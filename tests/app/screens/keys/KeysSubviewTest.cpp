@@ -170,6 +170,10 @@ TEST_P(KeysPanel, TheStripShowsAndScrollsThePlayingKeyboard) {
   EXPECT_EQ(kb.listener(), &strip);
   EXPECT_EQ(dual().listener(), nullptr);
   EXPECT_EQ(strip.mainViewController(), &s.main());
+  // It shows the keyboard's window from the start, before the keyboard first scrolls.
+  EXPECT_FLOAT_EQ(strip.viewportWidth(), kb.model().viewport().width);
+  EXPECT_GT(strip.viewportWidth(), 0.0f);
+  EXPECT_FLOAT_EQ(strip.left(), kb.model().viewport().left);
 
   // The keyboard tells the strip where its window is.
   kb.setVirtualCenter(kb.model().dims().maxVirtualCenterX);
