@@ -20,10 +20,7 @@ constexpr bool kBlackAfter[7] = {true, true, false, true, true, true, false};
 
 // The pale face of a white key: the LCD ground lifted towards white.
 QColor keyFace() {
-  const QColor b = background();
-  return QColor::fromRgbF(static_cast<float>(b.redF() + (1.0 - b.redF()) * 0.45),
-                          static_cast<float>(b.greenF() + (1.0 - b.greenF()) * 0.45),
-                          static_cast<float>(b.blueF() + (1.0 - b.blueF()) * 0.45));
+  return blend(background(), Qt::white, 0.45);
 }
 
 // `whites` white keys from C across r, with their black keys; C keys get a dot near the bottom

@@ -15,13 +15,6 @@ namespace imagegen {
 
 namespace {
 
-QColor mix(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
-                          static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
-                          static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
-                          static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
-}
-
 // Ridges around the cylinder, as angles from its front.
 constexpr int kRidges = 28;
 
@@ -33,19 +26,19 @@ void drawWheelBase(QPainter& p, QSizeF size, bool second) {
   // The slot the wheel turns in.
   const QRectF slot(0.75, 0.75, w - 1.5, h - 1.5);
   QLinearGradient slotFill(slot.topLeft(), slot.topRight());
-  slotFill.setColorAt(0.0, mix(night(), Qt::black, 0.55));
-  slotFill.setColorAt(1.0, mix(night(), Qt::black, 0.3));
-  p.setPen(QPen(mix(night(), foreground(), 0.5), 1.5));
+  slotFill.setColorAt(0.0, blend(night(), Qt::black, 0.55));
+  slotFill.setColorAt(1.0, blend(night(), Qt::black, 0.3));
+  p.setPen(QPen(blend(night(), foreground(), 0.5), 1.5));
   p.setBrush(slotFill);
   p.drawRoundedRect(slot, 7 * u, 7 * u);
   // The cylinder: bright where it faces the player, darker where it turns away at both ends.
   const QRectF drum(3.5 * u, 2.5, w - 7 * u, h - 5);
   QLinearGradient shade(drum.topLeft(), drum.bottomLeft());
-  shade.setColorAt(0.0, mix(background(), foreground(), 0.75));
-  shade.setColorAt(0.18, mix(background(), foreground(), 0.2));
-  shade.setColorAt(0.45, mix(background(), Qt::white, 0.4));
-  shade.setColorAt(0.82, mix(background(), foreground(), 0.25));
-  shade.setColorAt(1.0, mix(background(), foreground(), 0.8));
+  shade.setColorAt(0.0, blend(background(), foreground(), 0.75));
+  shade.setColorAt(0.18, blend(background(), foreground(), 0.2));
+  shade.setColorAt(0.45, blend(background(), Qt::white, 0.4));
+  shade.setColorAt(0.82, blend(background(), foreground(), 0.25));
+  shade.setColorAt(1.0, blend(background(), foreground(), 0.8));
   p.setPen(Qt::NoPen);
   p.setBrush(shade);
   p.drawRoundedRect(drum, 4 * u, 4 * u);
@@ -77,13 +70,13 @@ void drawWheelIndex(QPainter& p, QSizeF size) {
   const double w = size.width(), h = size.height();
   const QRectF mark(0.75, 0.75, w - 1.5, h - 1.5);
   QLinearGradient body(mark.topLeft(), mark.bottomLeft());
-  body.setColorAt(0.0, mix(foreground(), Qt::white, 0.25));
-  body.setColorAt(1.0, mix(foreground(), Qt::black, 0.3));
-  p.setPen(QPen(mix(foreground(), Qt::black, 0.5), 1.0));
+  body.setColorAt(0.0, blend(foreground(), Qt::white, 0.25));
+  body.setColorAt(1.0, blend(foreground(), Qt::black, 0.3));
+  p.setPen(QPen(blend(foreground(), Qt::black, 0.5), 1.0));
   p.setBrush(body);
   p.drawRoundedRect(mark, h * 0.28, h * 0.28);
   // The line across its middle that reads the value.
-  p.setPen(QPen(mix(background(), Qt::white, 0.5), std::max(1.5, h / 9.0), Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(blend(background(), Qt::white, 0.5), std::max(1.5, h / 9.0), Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(mark.left() + w * 0.18, mark.center().y()), QPointF(mark.right() - w * 0.18, mark.center().y()));
 }
 
@@ -106,7 +99,7 @@ void drawXYPuck(QPainter& p, QSizeF size) {
   // area keeps inside the view on both families.
   withShadow(p, size, [&](QPainter& q) {
     q.setPen(QPen(foreground(), 1.2 * u));
-    q.setBrush(mix(background(), Qt::white, 0.35));
+    q.setBrush(blend(background(), Qt::white, 0.35));
     q.drawEllipse(c, 8.4 * u, 8.4 * u);
     q.setBrush(foreground());
     q.setPen(Qt::NoPen);

@@ -27,10 +27,9 @@ void FenzWheel::setValue(float v) {
 
 QRectF FenzWheel::markFrame() const {
   const QRectF b = bounds();
-  const fenz::ui::ModelRect r = wheel::markFrame(
-      {static_cast<float>(b.x()), static_cast<float>(b.y()), static_cast<float>(b.width()),
-       static_cast<float>(b.height())},
-      travel_, mark_, value());
+  const fenz::ui::ModelRect r = wheel::markFrame({static_cast<float>(b.x()), static_cast<float>(b.y()),
+                                                  static_cast<float>(b.width()), static_cast<float>(b.height())},
+                                                 travel_, mark_, value());
   return QRectF(r.x, r.y, r.w, r.h);
 }
 

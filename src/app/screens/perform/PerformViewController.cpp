@@ -78,7 +78,8 @@ void PerformViewController::updateGuiFromParams() {
 
 void PerformViewController::updateWheels() {
   const int inst = currentInstrument();
-  if (modWheel_ && wheelTarget_) modWheel_->setValue(rack().getParamIdx(wheelTarget_->param, wheelTarget_->group, inst));
+  if (modWheel_ && wheelTarget_)
+    modWheel_->setValue(rack().getParamIdx(wheelTarget_->param, wheelTarget_->group, inst));
   if (pitchWheel_) pitchWheel_->setValue(rack().getParamIdx(fzsynth::kPitch, kVoiceGroup, inst));
 }
 

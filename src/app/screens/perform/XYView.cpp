@@ -1,7 +1,6 @@
 #include "app/screens/perform/XYView.h"
 
 #include <QPainter>
-#include <QResizeEvent>
 
 #include "app/device/MainSettings.h"
 #include "platform/settings/Settings.h"
@@ -16,7 +15,6 @@ using fenz::ui::TouchEvent;
 
 namespace {
 
-
 ModelPoint model(QPointF p) {
   return {static_cast<float>(p.x()), static_cast<float>(p.y())};
 }
@@ -29,22 +27,16 @@ int controller(const char* key) {
 }  // namespace
 
 XYView::XYView(QWidget* parent)
-    : KVZView(parent),
-      area_(xypad::areaFor(fenz::ui::deviceFamily(), static_cast<float>(width()), static_cast<float>(height()))),
-      xyImage_(fenz::ui::Image::named("XY.png")),
-      rack_(&fenz::ui::sharedRackParameters()) {}
+    : KVZView(parent), xyImage_(fenz::ui::Image::named("XY.png")), rack_(&fenz::ui::sharedRackParameters()) {}
 
 XYView::~XYView() = default;
 
-void XYView::resizeEvent(QResizeEvent* e) {
-  // The form sizes the view after making it; the tablet's area follows the size.
-  area_ = xypad::areaFor(fenz::ui::deviceFamily(), static_cast<float>(e->size().width()),
-                         static_cast<float>(e->size().height()));
-  KVZView::resizeEvent(e);
+xypad::Area XYView::area() const {
+  return xypad::areaFor(fenz::ui::deviceFamily(), static_cast<float>(width()), static_cast<float>(height()));
 }
 
 QPointF XYView::puckCentre() const {
-  const ModelPoint c = xypad::puckCentre(area_, {x_, y_});
+  const ModelPoint c = xypad::puckCentre(area(), {x_, y_});
   return QPointF(c.x, c.y);
 }
 
@@ -66,12 +58,14 @@ void XYView::setXY(float x, float y) {
 
 void XYView::send() {
   const int inst = currentInstrument();
-  if (xTarget_) rack_->setParamIdxMidiCC(xTarget_->param, xTarget_->group, x_, inst, controller(kXControllerKey), kSourceScreen);
-  if (yTarget_) rack_->setParamIdxMidiCC(yTarget_->param, yTarget_->group, y_, inst, controller(kYControllerKey), kSourceScreen);
+  if (xTarget_)
+    rack_->setParamIdxMidiCC(xTarget_->param, xTarget_->group, x_, inst, controller(kXControllerKey), kSourceScreen);
+  if (yTarget_)
+    rack_->setParamIdxMidiCC(yTarget_->param, yTarget_->group, y_, inst, controller(kYControllerKey), kSourceScreen);
 }
 
 void XYView::updateFromPoint(QPointF p) {
-  const xypad::Values v = xypad::valuesAt(area_, xypad::clampToArea(area_, model(p)));
+  const xypad::Values v = xypad::valuesAt(area(), xypad::clampToArea(area(), model(p)));
   setXY(v.x, v.y);
   send();
 }
@@ -101,7 +95,7 @@ void XYView::touchesBegan(const TouchEvent& e) {
     cancelJumps();
     return;
   }
-  active_ = xypad::withinReach(area_, model(t->location));
+  active_ = xypad::withinReach(area(), model(t->location));
 }
 
 void XYView::touchesMoved(const TouchEvent& e) {
@@ -136,6 +130,6 @@ void XYView::touchesCancelled(const TouchEvent& e) {
 void XYView::drawRect(const QRectF&) {
   QPainter* p = KVZGraphicsGetCurrentContext();
   if (!p) return;
-  const fenz::ui::ModelRect f = xypad::puckFrame(xypad::puckCentre(area_, {x_, y_}));
+  const fenz::ui::ModelRect f = xypad::puckFrame(xypad::puckCentre(area(), {x_, y_}));
   xyImage_.draw(*p, QRectF(f.x, f.y, f.w, f.h));
 }

@@ -59,7 +59,8 @@ class XYView : public KVZView {
   void setRack(fenz::ui::ParameterRack* rack) { rack_ = rack; }
   void setMainViewController(KVZViewController* main) { mainViewController_ = main; }
 
-  const fenz::ui::xypad::Area& area() const { return area_; }
+  // The pad's area in the view now (the tablet's follows the view's size).
+  fenz::ui::xypad::Area area() const;
   QPointF puckCentre() const;
   bool active() const { return active_; }
   // Taps whose jump is still to come.
@@ -72,7 +73,6 @@ class XYView : public KVZView {
 
  protected:
   void drawRect(const QRectF& rect) override;
-  void resizeEvent(QResizeEvent* e) override;
 
  private:
   int currentInstrument() const;
@@ -81,7 +81,6 @@ class XYView : public KVZView {
 
   float x_ = 0.5f;
   float y_ = 0.5f;
-  fenz::ui::xypad::Area area_;
   fenz::ui::Image xyImage_;
   bool active_ = false;
   std::optional<AudioParamRef> xTarget_;

@@ -8,7 +8,6 @@
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYView.h"
 
-
 class XYViewController : public PerformViewController {
   Q_OBJECT
 
