@@ -25,6 +25,8 @@ void KeysViewController::viewDidLoad() {
   PerformViewController::viewDidLoad();
   lastSubviewController_ = nullptr;
   showKeysSubview();
+  // The perform screen leaves its first refresh (the wheel's target) to the screens built on it.
+  updateController();
 }
 
 void KeysViewController::updateController() {

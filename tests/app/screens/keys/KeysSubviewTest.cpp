@@ -45,6 +45,7 @@ TEST_P(KeysPanel, TheScreenAndItsPanelsStandWhereTheFamilyPutsThem) {
     EXPECT_TRUE(screen.pitchWheel()->springBack());
     EXPECT_FALSE(screen.modWheel()->springBack());
     EXPECT_LT(screen.modWheel()->geometry().right(), 140);
+    EXPECT_TRUE(screen.wheelTarget().has_value()) << "the modulation wheel knows its parameter";
   } else {
     EXPECT_EQ(screen.pitchWheel(), nullptr);
     EXPECT_EQ(screen.modWheel(), nullptr);
