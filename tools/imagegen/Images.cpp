@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "imagegen/Artwork.h"
+#include "imagegen/KeysArtwork.h"
 #include "imagegen/MainArtwork.h"
 #include "imagegen/PerformArtwork.h"
 #include "ui/DeviceFamily.h"
@@ -76,6 +77,13 @@ const std::vector<ImageSpec>& imageTable() {
       {"Keys~phone", {31 * 44, 136}, drawKeys},
       {"Keys2", {31 * 78, 300}, drawKeysDown},
       {"Keys2~phone", {31 * 44, 136}, drawKeysDown},
+      // The keys panel: the dual-mode and lock buttons' pictures, and the overview strip's keys at
+      // the size of the strip's face on each family.
+      {"dual_mode_image", {40, 32}, drawDualModeImage},
+      {"slide_image", {40, 32}, drawSlideImage},
+      {"lock_image", {40, 32}, drawLockImage},
+      {"oct_overview_image", {278, 58}, drawOctOverviewImage},
+      {"oct_overview_image~phone", {322, 20}, drawOctOverviewImage},
   };
   return table;
 }

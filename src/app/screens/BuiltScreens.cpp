@@ -1,4 +1,5 @@
 #include "app/screens/ScreenRegistry.h"
+#include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
 
@@ -9,6 +10,7 @@ void registerBuiltScreens() {
   registerScreen(ScreenSlot::kPerform,
                  [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
+  registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
 }
 
 }  // namespace fenz
