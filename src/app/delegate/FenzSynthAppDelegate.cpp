@@ -78,9 +78,15 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
     if (!mainViewController_) return;
     mainViewController_->publishPlayingKeyboard();
     if (!fenz::takeWheelsChanged(mainViewController_->loopWorkState())) return;
-    BaseViewController* shown = fenz::ui::isTablet() ? mainViewController_->screen(fenz::ScreenSlot::kXY)
-                                                     : mainViewController_->lastViewController();
-    if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(shown)) wheels->updateWheels();
+    // The phone shows one screen at a time; the tablet keeps its perform family in view, and its
+    // wheels stand on the perform screen (the X/Y pad fills the X/Y screen's area).
+    if (fenz::ui::isPhone()) {
+      if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(mainViewController_->lastViewController()))
+        wheels->updateWheels();
+      return;
+    }
+    for (fenz::ScreenSlot slot : {fenz::ScreenSlot::kPerform, fenz::ScreenSlot::kKeys, fenz::ScreenSlot::kXY})
+      if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(mainViewController_->screen(slot))) wheels->updateWheels();
   });
   KVZApplicationDelegate::setShared(this);
 }
