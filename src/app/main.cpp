@@ -26,6 +26,7 @@
 #include "common/FenzText.h"
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
+#include "platform/PlatformLog.h"
 #include "platform/folders/AppFolders.h"
 #include "platform/folders/Folders.h"
 #include "platform/main_thread/QtMainThreadPoster.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     return 1;
   }
   fenz::prepareRuntimeFolderForQt();
+  // What the platform layer reports (the audio output that opened, the MIDI service) belongs in the
+  // program log with the rest.
+  fenz::setPlatformLogSink([](const char* line) { FenzLog("%s", line); });
 
   QApplication::setApplicationName(QStringLiteral("FenzSynth"));
   QApplication::setApplicationDisplayName(QStringLiteral("FenzSynth"));
@@ -136,6 +140,7 @@ int main(int argc, char** argv) {
   fenz::setMainThreadPoster(nullptr);
   poster.reset();
   FenzLog("FenzSynth ends");
+  fenz::setPlatformLogSink(nullptr);
   FenzLogShutdown();
   fenz::Settings::destroyShared();
   return rc;

@@ -1,7 +1,8 @@
 #!/bin/sh
 # fenzsynth's command line as a user meets it at a terminal: --version, a usage error in one escaped
 # line, no desktop session (one line naming the renderer, exit 1, before Qt can abort), and a start
-# without XDG_RUNTIME_DIR that prepares Qt's runtime folder itself and prints no warning about it.
+# without XDG_RUNTIME_DIR that prepares Qt's runtime folder itself and prints no warning about it,
+# and whose log says which audio output plays.
 # Usage: command_line.sh FENZSYNTH
 set -u
 bin=$1
@@ -42,6 +43,8 @@ until grep -q 'Start-up:' "$data/KelvanePrivate/log.txt" 2>/dev/null; do
 done
 kill -TERM $pid
 wait $pid || fail "the program did not end cleanly: $(cat "$dir/out")"
+grep -q ': Audio output: none, silent, 44,100 Hz, ' "$data/KelvanePrivate/log.txt" ||
+  fail "the program log does not say which audio output plays"
 grep -q "XDG_RUNTIME_DIR" "$dir/out" && fail "a warning about the runtime folder: $(grep XDG_RUNTIME_DIR "$dir/out")"
 [ -d "$runtime" ] || fail "no runtime folder $runtime"
 [ "$(stat -c %a "$runtime")" = 700 ] || fail "the runtime folder is $(stat -c %a "$runtime"), not 700"

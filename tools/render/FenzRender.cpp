@@ -29,6 +29,7 @@
 #include "common/FenzLog.h"
 #include "common/FenzText.h"
 #include "host/render/HeadlessRender.h"
+#include "platform/PlatformLog.h"
 #include "platform/audio_file/WaveFileWriter.h"
 #include "platform/audio_output/AudioOutputFactory.h"
 #include "platform/audio_output/RtAudioOutput.h"
@@ -482,5 +483,8 @@ int main(int argc, char** argv) {
   }
   LogSession log(args.verbose);
   FenzLog("fenzsynth-render %s: %s", kVersion, shown(args.options.midiPath).c_str());
-  return render(log, args);
+  fenz::setPlatformLogSink([](const char* line) { FenzLog("%s", line); });
+  const int status = render(log, args);
+  fenz::setPlatformLogSink(nullptr);
+  return status;
 }
