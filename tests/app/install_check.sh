@@ -9,7 +9,15 @@
 set -eu
 build=$1
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+# cmake --install writes the build's install_manifest.txt, which a user's uninstall reads: the one
+# of the user's own install is put back afterwards.
+manifest=$build/install_manifest.txt
+restore() {
+  if [ -f "$prefix/manifest.saved" ]; then cp "$prefix/manifest.saved" "$manifest"; else rm -f "$manifest"; fi
+  rm -rf "$prefix"
+}
+[ -f "$manifest" ] && cp "$manifest" "$prefix/manifest.saved"
+trap restore EXIT
 fail() { echo "install_check: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
