@@ -64,7 +64,7 @@ bool validOptions(const HeadlessRenderOptions& o, std::string& error) {
   else if (!(o.maxSeconds > 0.0 && o.maxSeconds <= 1e7))
     error = "the length limit must be above 0 seconds";
   else if (o.track < 0 || o.track > 65535)
-    error = "the track must be 1 or more";
+    error = "the track must be 1 to 65535 (0 for every track)";
   for (uint32_t n : o.bufferFrames)
     if (n < 1 || n > kMaxStepFrames) error = "buffer sizes must be 1 to 4096 frames";
   return error.empty();
