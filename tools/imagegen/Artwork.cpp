@@ -9,8 +9,10 @@
 
 #include "ui/keyboard/KeyboardGeometry.h"
 #include "ui/keyboard/KeyboardHitTest.h"
+#include "ui/kvz/KVZGraphics.h"
 #include "ui/lcd/LcdPalette.h"
 #include "ui/paint/DropShadow.h"
+#include "ui/paint/PixelGrid.h"
 
 namespace imagegen {
 
@@ -167,13 +169,22 @@ QFont font(int pixelSize, bool bold) {
   f.setStyleHint(QFont::SansSerif);
   f.setPixelSize(pixelSize);
   f.setBold(bold);
-  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setHintingPreference(QFont::PreferVerticalHinting);  // as the interface's own fonts
   return f;
 }
 
 void withShadow(QPainter& p, QSizeF size, const std::function<void(QPainter&)>& draw) {
   fenz::ui::ShadowedFace face;
   face.paint(p, size.toSize(), {QPointF(1.0, 1.0), 3.0, foreground(lcd::kShadowAlpha)}, draw);
+}
+
+void drawFrame(QPainter& p, const QRectF& outer, const QColor& colour, double width, double radius) {
+  const fenz::ui::PixelStroke stroke = fenz::ui::insideStroke(outer, width, KVZGraphicsDevicePixelRatio(p));
+  p.setPen(QPen(colour, stroke.width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  if (radius > 0.0)
+    p.drawRoundedRect(stroke.path, radius, radius);
+  else
+    p.drawRect(stroke.path);
 }
 
 void drawKnobBase(QPainter& p, QSizeF size) {
@@ -194,12 +205,12 @@ void drawKnobIndex(QPainter& p, QSizeF size) {
 }
 
 void drawValueBack(QPainter& p, QSizeF size) {
-  // The plate behind the knob's value text (black, baseline 17.5 points down on a 96-point knob).
+  // The plate behind the knob's value text (violet bold, baseline 17.5 points down on a 96-point
+  // knob), 68 points wide.
   const double s = size.width() / 96.0;
   withShadow(p, size, [&](QPainter& q) {
-    q.setPen(QPen(foreground(), 1.0));
     q.setBrush(mix(background(), Qt::white, 0.35));
-    q.drawRoundedRect(QRectF(14 * s, 3.5 * s, 68 * s, 19 * s), 4 * s, 4 * s);
+    drawFrame(q, QRectF(14 * s, 3 * s, 68 * s, 20 * s), foreground(), 1.0, 4 * s);
   });
 }
 
@@ -253,9 +264,8 @@ void drawStartup(QPainter& p, QSizeF size, QRectF bar) {
   const double ph = phone ? 120 : 230;
   const QRectF panel(bar.center().x() - pw / 2, bar.top() - ph - (phone ? 42 : 80), pw, ph);
   withShadow(p, size, [&](QPainter& q) {
-    q.setPen(QPen(foreground(), 1.5));
     q.setBrush(background());
-    q.drawRoundedRect(panel, 8, 8);
+    drawFrame(q, panel, foreground(), 1.5, 8);
   });
   p.setPen(foreground());
   p.setFont(font(phone ? 44 : 96, true));
@@ -274,9 +284,8 @@ void drawStartup(QPainter& p, QSizeF size, QRectF bar) {
 
 void drawCredits(QPainter& p, QSizeF size) {
   withShadow(p, size, [&](QPainter& q) {
-    q.setPen(QPen(foreground(), 1.5));
     q.setBrush(background());
-    q.drawRoundedRect(QRectF(1, 1, size.width() - 10, size.height() - 10), 8, 8);
+    drawFrame(q, QRectF(0, 0, size.width() - 9, size.height() - 9), foreground(), 1.5, 8);
   });
   p.setPen(foreground());
   p.setFont(font(36, true));
@@ -292,9 +301,8 @@ void drawCredits(QPainter& p, QSizeF size) {
   for (int k = 0; k < 3; ++k) {
     const QRectF face(16 + 140 * k, 180, 118, 30);
     withShadow(p, size, [&](QPainter& q) {
-      q.setPen(QPen(foreground(), 1.0));
       q.setBrush(Qt::NoBrush);
-      q.drawRect(face);
+      drawFrame(q, face, foreground(), 1.0, 0);
     });
     p.setPen(foreground());
     p.setFont(font(14, true));

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QThread>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
@@ -79,9 +81,15 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
     if (!mainViewController_) return;
     mainViewController_->publishPlayingKeyboard();
     if (!fenz::takeWheelsChanged(mainViewController_->loopWorkState())) return;
-    BaseViewController* shown = fenz::ui::isTablet() ? mainViewController_->screen(fenz::ScreenSlot::kXY)
-                                                     : mainViewController_->lastViewController();
-    if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(shown)) wheels->updateWheels();
+    // The phone shows one screen at a time; the tablet keeps its perform family in view, and its
+    // wheels stand on the perform screen (the X/Y pad fills the X/Y screen's area).
+    if (fenz::ui::isPhone()) {
+      if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(mainViewController_->lastViewController()))
+        wheels->updateWheels();
+      return;
+    }
+    for (fenz::ScreenSlot slot : {fenz::ScreenSlot::kPerform, fenz::ScreenSlot::kKeys, fenz::ScreenSlot::kXY})
+      if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(mainViewController_->screen(slot))) wheels->updateWheels();
   });
   KVZApplicationDelegate::setShared(this);
 }
@@ -119,6 +127,9 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
   window->setFixedSize(size.width, size.height);
   window->setAttribute(Qt::WA_OpaquePaintEvent);
   window->installEventFilter(this);
+  // Ctrl+Q quits as closing the window does.
+  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+  connect(quitKey, &QShortcut::activated, window, &QWidget::close);
 
   mainViewController_ = new MainViewController;
   fenz::PrepareEnvironment env;
@@ -141,6 +152,9 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
     composer = ownMailComposer_.get();
   }
   mainViewController_->aboutViewController()->setMailComposer(composer);
+  mainViewController_->aboutViewController()->setNotice([this](const QString& title, const QString& message) {
+    if (alerts_) alerts_->show(fenz::Alert{title, message, {}, {}});
+  });
   mainViewController_->view();
 
   prepareView_ = new PrepareView(window);

@@ -8,6 +8,8 @@
 #include "ui/lcd/DigiColor.h"
 #include "ui/lcd/DigiTitleLayout.h"
 #include "ui/lcd/LcdShadow.h"
+#include "ui/paint/Fonts.h"
+#include "ui/paint/PixelGrid.h"
 
 using fenz::ui::TouchEvent;
 
@@ -116,39 +118,70 @@ QRectF DigiButton::innerRect() const {
 void DigiButton::measureTitle() {
   std::optional<QString> second;
   if (hasLine2_) second = QString::fromStdString(line2_);
-  const fenz::ui::DigiTitleMeasure m =
-      fenz::ui::measureDigiTitle(QString::fromStdString(line1_), second, innerRect(), centered_);
-  // A shortened title replaces the stored one, so it is shortened once.
-  line1_ = m.line1.toStdString();
-  if (m.line2) line2_ = m.line2->toStdString();
-  titleX_ = m.x1;
-  titleX2_ = m.x2;
+  measure_ = fenz::ui::measureDigiTitle(QString::fromStdString(line1_), second, innerRect(), centered_);
+  // A shortened left-aligned title replaces the stored one, so it is shortened once; a centred one
+  // is kept whole and only drawn fitted.
+  line1_ = measure_.line1.toStdString();
+  if (measure_.line2) line2_ = measure_.line2->toStdString();
+  titleX_ = measure_.x1;
+  titleX2_ = measure_.x2;
   needsRecalcTitleLength_ = false;
 }
 
+namespace {
+
+void fillBars(QPainter& p, const fenz::ui::SignBars& bars, const QColor& ink) {
+  p.fillRect(bars.horizontal, ink);
+  if (bars.vertical) p.fillRect(*bars.vertical, ink);
+}
+
+}  // namespace
+
 void DigiButton::drawFace(QPainter& p) {
+  const double ratio = KVZGraphicsDevicePixelRatio(p);
   const QRectF inner = innerRect();
   if (hasFrame_) {
+    const QRectF face = fenz::ui::snapToPixels(inner, ratio);
     if (inverse_) {
-      p.fillRect(inner, DigiColor::foregroundColor());
+      p.fillRect(face, DigiColor::foregroundColor());
     } else {
-      if (dark_) p.fillRect(inner, DigiColor::darkColor());
-      p.setPen(QPen(DigiColor::foregroundColor(), 1.0));
+      if (dark_) p.fillRect(face, DigiColor::darkColor());
+      // The outline inside the face on whole pixels: one solid line of the same width on each side.
+      const fenz::ui::PixelStroke stroke = fenz::ui::insideStroke(inner, 1.0, ratio);
+      p.setPen(QPen(DigiColor::foregroundColor(), stroke.width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
       p.setBrush(Qt::NoBrush);
-      // A 1-point line centred on the face's edge, as the outline of a rectangle is stroked.
-      p.drawRect(inner);
+      p.drawRect(stroke.path);
     }
   }
   if (hasTitle_) {
     if (needsRecalcTitleLength_) measureTitle();
-    p.setPen(inverse_ || dark_ ? DigiColor::backgroundColor() : DigiColor::foregroundColor());
+    const bool pale = inverse_ || dark_;
+    // Without a face to fill, a title in the ground's colour gets a backing of its own, or it
+    // would vanish on the LCD ground.
+    if (pale && !hasFrame_) {
+      const QRectF chip = fenz::ui::digiTitleChip(measure_, inner, hasLine2_);
+      p.fillRect(fenz::ui::snapToPixels(chip, ratio), inverse_ ? DigiColor::foregroundColor() : DigiColor::darkColor());
+    }
+    const QColor ink = pale ? DigiColor::backgroundColor() : DigiColor::foregroundColor();
+    p.setPen(ink);
     const fenz::ui::DigiTitleBaselines base = fenz::ui::digiTitleBaselines(inner, hasLine2_);
-    p.setFont(fenz::ui::digiTitleFont(hasLine2_));
-    p.drawText(QPointF(titleX_, base.line1), QString::fromStdString(line1_));
-    if (hasLine2_) {
+    const QString first = QString::fromStdString(line1_);
+    if (!hasLine2_ && fenz::ui::isTitleSign(first)) {
+      fillBars(p, fenz::ui::digiTitleSign(inner, false, centered_, titleX_, first == QLatin1String("+"), ratio), ink);
+    } else {
+      // Text on whole pixels: the glyphs stay sharp over their blurred shadow.
+      p.setFont(fenz::ui::interfaceFont(measure_.drawn1.pixelSize, true));
+      p.drawText(fenz::ui::snapToPixel(QPointF(titleX_, base.line1), ratio), measure_.drawn1.text);
+    }
+    if (hasLine2_ && measure_.drawn2) {
       const QString second = QString::fromStdString(line2_);
-      p.setFont(fenz::ui::digiLine2Font(fenz::ui::isTitleSign(second)));
-      p.drawText(QPointF(titleX2_, base.line2), second);
+      if (fenz::ui::isTitleSign(second)) {
+        fillBars(p, fenz::ui::digiTitleSign(inner, true, centered_, titleX2_, second == QLatin1String("+"), ratio),
+                 ink);
+      } else {
+        p.setFont(fenz::ui::interfaceFont(measure_.drawn2->pixelSize, true));
+        p.drawText(fenz::ui::snapToPixel(QPointF(titleX2_, base.line2), ratio), measure_.drawn2->text);
+      }
     }
   }
   image_.draw(p, inner);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "ui/lcd/DigiTitleLayout.h"
 #include "ui/paint/DropShadow.h"
 #include "ui/paint/Image.h"
 #include "ui/touch/TouchInput.h"
@@ -89,6 +90,7 @@ class DigiButton : public QAbstractButton, public fenz::ui::TouchResponder {
   std::string line2_;
   double titleX_ = 0.0;
   double titleX2_ = 0.0;
+  fenz::ui::DigiTitleMeasure measure_;  // what the last measuring drew, and at which size
   bool needsRecalcTitleLength_ = true;
   bool centered_ = false;
   bool inverse_ = false;

@@ -6,6 +6,7 @@
 #include "ui/lcd/DigiColor.h"
 #include "ui/lcd/LcdShadow.h"
 #include "ui/lcd/SliderGeometry.h"
+#include "ui/paint/PixelGrid.h"
 
 using fenz::ui::TouchEvent;
 
@@ -59,20 +60,24 @@ void DigiSlider::touchesMoved(const TouchEvent& e) {
 void DigiSlider::drawRect(const QRectF&) {
   QPainter* p = KVZGraphicsGetCurrentContext();
   if (!p) return;
-  track_.paint(*p, size(), fenz::ui::lcdShadow(), [this](QPainter& tp) {
+  const double ratio = KVZGraphicsDevicePixelRatio(*p);
+  track_.paint(*p, size(), fenz::ui::lcdShadow(), [this, ratio](QPainter& tp) {
     const QRectF b = bounds();
-    tp.setPen(QPen(DigiColor::foregroundColor(), 1.0));
+    const fenz::ui::PixelStroke outline =
+        fenz::ui::insideStroke(QRectF(b.x(), b.y(), b.width() - 10.0, b.height() - 10.0), 1.0, ratio);
+    tp.setPen(QPen(DigiColor::foregroundColor(), outline.width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     tp.setBrush(Qt::NoBrush);
-    tp.drawRect(QRectF(b.x(), b.y(), b.width() - 10.0, b.height() - 10.0));
+    tp.drawRect(outline.path);
     if (isCentered_) {
       const QRectF mark = isVertical_ ? QRectF(b.x(), b.y() + (b.height() - 12.0) / 2.0, b.width() - 10.0, 2.0)
                                       : QRectF(b.x() + (b.width() - 12.0) / 2.0, b.y(), 2.0, b.height() - 10.0);
-      tp.fillRect(mark, Qt::black);
+      tp.fillRect(fenz::ui::snapToPixels(mark, ratio), DigiColor::foregroundColor());
     }
   });
+  // The bar's edges on whole pixels too, so its end is as sharp as the track.
   QColor bar = DigiColor::foregroundColor();
   bar.setAlphaF(0.5f);
-  p->fillRect(barRect(), bar);
+  p->fillRect(fenz::ui::snapToPixels(barRect(), ratio), bar);
 }
 
 void DigiSlider::resizeEvent(QResizeEvent* e) {

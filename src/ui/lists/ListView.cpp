@@ -1,9 +1,14 @@
 #include "ui/lists/ListView.h"
 
+#include <QAbstractScrollArea>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QScrollBar>
+#include <cmath>
 
 #include "ui/kvz/KVZGraphics.h"
+#include "ui/lcd/DigiColor.h"
 #include "ui/lists/ListLayout.h"
 #include "ui/paint/Fonts.h"
 
@@ -29,6 +34,33 @@ void whiteOnClear(QWidget* w) {
 
 QString qt(const std::string& s) {
   return QString::fromStdString(s);
+}
+
+QString cssColour(const QColor& c, double alpha) {
+  return QStringLiteral("rgba(%1, %2, %3, %4)")
+      .arg(c.red())
+      .arg(c.green())
+      .arg(c.blue())
+      .arg(static_cast<int>(std::lround(alpha * 255.0)));
+}
+
+// A slim bar without arrows: a groove in the LCD's violet, as translucent as the rows' bands, and
+// a handle in its pale ground, brighter while held.
+const QString& lcdScrollBarSheet() {
+  static const QString sheet =
+      QStringLiteral(
+          "QScrollBar { background: %1; border: none; margin: 0px; }"
+          "QScrollBar:vertical { width: 10px; }"
+          "QScrollBar:horizontal { height: 10px; }"
+          "QScrollBar::handle { background: %2; border-radius: 3px; margin: 2px; }"
+          "QScrollBar::handle:vertical { min-height: 24px; }"
+          "QScrollBar::handle:horizontal { min-width: 24px; }"
+          "QScrollBar::handle:pressed { background: %3; }"
+          "QScrollBar::add-line, QScrollBar::sub-line { width: 0px; height: 0px; border: none; background: none; }"
+          "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+          .arg(cssColour(DigiColor::foregroundColor(), 0.45), cssColour(DigiColor::backgroundColor(), 0.8),
+               cssColour(DigiColor::backgroundColor(), 1.0));
+  return sheet;
 }
 
 }  // namespace
@@ -140,6 +172,23 @@ void ListView::touchesBegan(const fenz::ui::TouchEvent& e) {
   const fenz::ui::ListModel::Touch t = model_.touchBegan(y, 0.0f);
   if (t.endEditRow >= 0) endEditing(t.endEditRow);
   update();
+}
+
+bool ListView::event(QEvent* e) {
+  if (e->type() == QEvent::ParentChange || e->type() == QEvent::Show) styleScrollArea();
+  return KVZView::event(e);
+}
+
+void ListView::styleScrollArea() {
+  // The list is the scroll area's widget, or stands on the widget a form put into the area.
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(w);
+    if (!area) continue;
+    if (!area->viewport()->isAncestorOf(this)) return;
+    for (QScrollBar* bar : {area->verticalScrollBar(), area->horizontalScrollBar()})
+      if (bar && bar->styleSheet() != lcdScrollBarSheet()) bar->setStyleSheet(lcdScrollBarSheet());
+    return;
+  }
 }
 
 void ListView::drawRect(const QRectF&) {

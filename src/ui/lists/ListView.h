@@ -8,7 +8,8 @@
 //
 // A thin widget over fenz::ui::ListModel. The owner gives it a list (setList), calls updateList
 // after every change, moves the selection with selectName or reads selIdx, and opens and closes the
-// rename with setSelectedEditable and finishEditSelected (touching another row closes it too). Main
+// rename with setSelectedEditable and finishEditSelected (touching another row closes it too). The
+// scroll area it sits in shows its scroll bars in the LCD colours rather than the desktop's. Main
 // thread only.
 
 #include <QLabel>
@@ -65,10 +66,13 @@ class ListView : public KVZView {
   // The rows' bands; the texts are the row views above them.
   void drawRect(const QRectF& rect) override;
   void makeViews();
+  // Inside a scroll area, the area's scroll bars take the LCD colours.
+  bool event(QEvent* e) override;
 
  private:
   // The row's name field gives up the focus and is disabled (its delegate may rebuild the list).
   void endEditing(int row);
+  void styleScrollArea();
 
   fenz::ui::ListModel model_;
   std::vector<QPointer<DigiField>> nameViews_;

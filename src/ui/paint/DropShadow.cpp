@@ -1,6 +1,7 @@
 #include "ui/paint/DropShadow.h"
 
 #include <QPainter>
+#include <QTransform>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -118,9 +119,17 @@ void ShadowedFace::paint(QPainter& painter, QSize size, const ShadowStyle& style
     offset_ = style.offset;
     valid_ = true;
   }
+  // Both images go onto whole device pixels, as they were drawn, so the face composites as sharp
+  // as it was painted over its blurred shadow.
+  QPointF origin(0.0, 0.0);
+  const QTransform t = painter.deviceTransform();
+  if (t.type() <= QTransform::TxScale && t.m11() > 0.0 && t.m22() > 0.0) {
+    const QPointF d = t.map(QPointF(0.0, 0.0));
+    origin = QPointF((std::round(d.x()) - d.x()) / t.m11(), (std::round(d.y()) - d.y()) / t.m22());
+  }
   const double m = margin_ / ratio_;
-  painter.drawImage(style.offset - QPointF(m, m), shadow_);
-  painter.drawImage(QPointF(0, 0), face_);
+  painter.drawImage(origin + style.offset - QPointF(m, m), shadow_);
+  painter.drawImage(origin, face_);
 }
 
 }  // namespace fenz::ui

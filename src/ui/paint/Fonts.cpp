@@ -10,7 +10,7 @@ QFont interfaceFont(int pixelSize, bool bold) {
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelSize > 0 ? pixelSize : 1);
   font.setBold(bold);
-  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setHintingPreference(QFont::PreferVerticalHinting);
   font.setKerning(true);
   return font;
 }

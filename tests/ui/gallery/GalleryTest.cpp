@@ -115,6 +115,15 @@ std::unique_ptr<QWidget> buildSheet(Voice& voice) {
   selectable->setSelectable(true);
   selectable->setSelected(true);
   selectable->setTarget(&voice);
+  // A long centred title on the picker's button keeps its margins; a frameless dark label.
+  auto* longTitle = place<DigiButton>(sheet.get(), 740, 104, 118, 38);
+  longTitle->setCentered(true);
+  longTitle->setDigiTitle("Osc2 Detune 3");
+  auto* darkLabel = place<DigiButton>(sheet.get(), 866, 104, 86, 44);
+  darkLabel->setCentered(true);
+  darkLabel->setHasFrame(false);
+  darkLabel->setDark(true);
+  darkLabel->setDigiTitle("Dark");
   caption(sheet.get(), "DigiSlider", 16, 156, ink);
   const struct S {
     float v;

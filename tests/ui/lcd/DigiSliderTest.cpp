@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QTest>
 #include <vector>
 
+#include "ui/lcd/DigiColor.h"
 #include "ui/lcd/DigiSlider.h"
 
 namespace {
@@ -46,6 +48,30 @@ TEST(DigiSlider, ATinySliderIgnoresDrags) {
   QTest::mousePress(&slider, Qt::LeftButton, {}, QPoint(5, 5));
   QTest::mouseMove(&slider, QPoint(5, 1));
   EXPECT_FLOAT_EQ(slider.value(), 0.4f);
+}
+
+TEST(DigiSlider, TheCentreMarkAndTheTrackAreDrawnInThePalette) {
+  for (int scale : {1, 2}) {
+    SCOPED_TRACE(scale);
+    DigiSlider slider(QRectF(0, 0, 40, 120), nullptr);
+    slider.setIsCentered(true);
+    slider.setValue(0.5f);  // no bar: only the track and the mark
+    QImage img(slider.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(scale);
+    img.fill(DigiColor::backgroundColor());
+    slider.render(&img);
+    // The mark: 2 points across the track's middle (54 to 56 on a 110-point track).
+    for (int y = 54 * scale; y < 56 * scale; ++y)
+      EXPECT_EQ(QColor(img.pixel(15 * scale, y)), DigiColor::foregroundColor());
+    // The track's outline: one solid line at each side.
+    EXPECT_EQ(QColor(img.pixel(0, 30 * scale)), DigiColor::foregroundColor());
+    EXPECT_EQ(QColor(img.pixel(30 * scale - 1, 30 * scale)), DigiColor::foregroundColor());
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c(img.pixel(x, y));
+        ASSERT_FALSE(c.red() < 40 && c.green() < 40 && c.blue() < 40) << "black at " << x << "," << y;
+      }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 
@@ -72,6 +73,22 @@ TEST(Fonts, LiberationSansIsTheFaceOnEveryMachine) {
     EXPECT_EQ(info.bold(), bold);
     EXPECT_EQ(info.pixelSize(), 14);
   }
+}
+
+TEST(Fonts, HintingMeasuresTextAsTheUnhintedDesignDoes) {
+  // Titles are measured once and shortened alike at every scale: the vertical hinting that makes
+  // 1x text crisp must not change a single advance.
+  const char* texts[] = {"Osc2 Detune 3", "Filter Envelope Amount", "120 BPM", "Wave", "R\u00e9g\u00e9n\u00e9ration"};
+  for (int size = 9; size <= 24; ++size)
+    for (bool bold : {false, true})
+      for (const char* text : texts) {
+        const QFont hinted = fenz::ui::interfaceFont(size, bold);
+        QFont plain = hinted;
+        plain.setHintingPreference(QFont::PreferNoHinting);
+        const QString s = QString::fromUtf8(text);
+        EXPECT_DOUBLE_EQ(QFontMetricsF(hinted).horizontalAdvance(s), QFontMetricsF(plain).horizontalAdvance(s))
+            << text << " at " << size << (bold ? " bold" : "");
+      }
 }
 
 }  // namespace

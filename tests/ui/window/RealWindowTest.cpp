@@ -18,6 +18,7 @@
 #include "ui/controls/FenzDigiControl.h"
 #include "ui/controls/FenzDigiSlider.h"
 #include "ui/lcd/DigiButton.h"
+#include "ui/lcd/DigiColor.h"
 #include "ui/lcd/DigiSlider.h"
 #include "ui/page/ElementViewController.h"
 
@@ -52,6 +53,13 @@ class SharedRack {
   AudioEngine engine_;
 };
 
+void ground(QWidget* w, const QColor& colour) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, colour);
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
 class SoundPage : public ElementViewController {
  public:
   FenzButton* knob = nullptr;
@@ -60,10 +68,16 @@ class SoundPage : public ElementViewController {
 
  protected:
   QWidget* loadView() override {
+    // The LCD controls on the LCD's pale ground; the knob, whose title is white, in a well of the
+    // deep ground the pages give it.
     auto* v = new QWidget;
     v->resize(420, 200);
     v->setWindowTitle("FenzSynth controls");
-    knob = new FenzButton(v);
+    ground(v, DigiColor::backgroundColor());
+    auto* well = new QWidget(v);
+    well->setGeometry(0, 0, 136, 200);
+    ground(well, QColor(33, 36, 70));
+    knob = new FenzButton(well);
     knob->setObjectName("control1");
     knob->setGeometry(20, 20, 96, 96);
     stepper = new FenzDigiControl(v);
