@@ -137,9 +137,10 @@ TEST_P(AppDelegate, AFifoNamedLikeAPatchFileIsRefusedWithoutBlocking) {
   watchdog.join();
   ASSERT_TRUE(answered);
   EXPECT_FALSE(unblocked) << "the FIFO was opened for a blocking read";
-  EXPECT_EQ(*reply, "refused \u201Cx.fenz\u201D is not a file (it is a FIFO). The sound is unchanged.");
+  EXPECT_EQ(reply->toStdString(), "refused \u201Cx.fenz\u201D is not a file (it is a FIFO). The sound is unchanged.");
   ASSERT_EQ(app.alerts.shown.size(), 1u);
-  EXPECT_EQ(app.alerts.shown[0].message, "\u201Cx.fenz\u201D is not a file (it is a FIFO). The sound is unchanged.");
+  EXPECT_EQ(app.alerts.shown[0].message.toStdString(),
+            "\u201Cx.fenz\u201D is not a file (it is a FIFO). The sound is unchanged.");
   EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
