@@ -18,6 +18,13 @@ QColor background(double alpha = 1.0);
 // The deep ground of the start-up picture and of the pages that carry white titles.
 QColor night(double alpha = 1.0);
 QFont font(int pixelSize, bool bold);
+// A colour part way (t, 0..1) from a towards b, alpha included.
+inline QColor blend(const QColor& a, const QColor& b, double t) {
+  return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
+                          static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
+                          static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
+                          static_cast<float>(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+}
 
 // Draws with the tablet's LCD drop shadow under the drawing.
 void withShadow(QPainter& p, QSizeF size, const std::function<void(QPainter&)>& draw);

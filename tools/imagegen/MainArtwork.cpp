@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "imagegen/Artwork.h"
+#include "ui/controls/XYPadMath.h"
 
 namespace imagegen {
 
@@ -60,18 +61,21 @@ void well(QPainter& p, QRectF r) {
   p.drawLine(QPointF(r.left() + 8, r.bottom() - 0.5), QPointF(r.right() - 8, r.bottom() - 0.5));
 }
 
-// The X/Y pad's field: a grid in the LCD colours inside a well.
-void padField(QPainter& p, QRectF r) {
-  well(p, r);
-  const QRectF f = r.adjusted(8, 8, -8, -8);
+// The X/Y pad's ground: a field a little larger than the pad's area (view coordinates, offset
+// by where the view stands), so the puck never leaves it, with grid lines at the area's quarters,
+// inside a well. Nothing leaves limit.
+void padField(QPainter& p, QPointF viewOrigin, const fenz::ui::xypad::Area& a, QRectF limit) {
+  const QRectF area(viewOrigin.x() + a.minX, viewOrigin.y() + a.minY, a.width, a.height);
+  const QRectF f = area.adjusted(-8, -8, 8, 8).intersected(limit);
+  well(p, f.adjusted(-4, -4, 4, 4).intersected(limit));
   p.setPen(Qt::NoPen);
   p.setBrush(mixed(night(), foreground(), 0.45));
   p.drawRoundedRect(f, 4, 4);
-  p.setPen(QPen(background(0.22), 1.0));
   for (int k = 1; k < 4; ++k) {
-    // Each line on a pixel's centre, one pixel wide.
-    const double x = std::floor(f.left() + f.width() * k / 4.0) + 0.5;
-    const double y = std::floor(f.top() + f.height() * k / 4.0) + 0.5;
+    // The middle lines a little brighter: they mark the value 0.5 of each axis.
+    p.setPen(QPen(background(k == 2 ? 0.32 : 0.2), 1.0));
+    const double x = std::round(area.left() + area.width() * k / 4.0) + 0.5;
+    const double y = std::round(area.top() + area.height() * k / 4.0) + 0.5;
     p.drawLine(QPointF(x, f.top() + 2), QPointF(x, f.bottom() - 2));
     p.drawLine(QPointF(f.left() + 2, y), QPointF(f.right() - 2, y));
   }
@@ -105,15 +109,18 @@ void drawPhoneBackground(QPainter& p, QSizeF s, PhoneBackground kind) {
       break;
     }
     case PhoneBackground::kDigiPerform: {
+      // The keys and tape screens: the wheels at the left, their panel from x 140.
       const QRectF r = phoneScreen(156);
       well(p, QRectF(r.left(), r.top(), 96, r.height()));
-      lcdPanel(p, s, QRectF(r.left() + 104, r.top(), r.width() - 108, r.height() - 4));
+      lcdPanel(p, s, QRectF(140, 44, 334, 116));
       break;
     }
     case PhoneBackground::kXY: {
+      // The X/Y screen stands under the menu (y 40), 124 points high above the keyboard.
       const QRectF r = phoneScreen(156);
       well(p, QRectF(r.left(), r.top(), 96, r.height()));
-      padField(p, QRectF(r.left() + 104, r.top(), r.width() - 104, r.height()));
+      padField(p, QPointF(0, 40), fenz::ui::xypad::areaFor(fenz::ui::DeviceFamily::kPhone, 480, 124),
+               QRectF(0, 42, 480, 122));
       break;
     }
     case PhoneBackground::kDigi:
@@ -140,10 +147,16 @@ void drawTabletMain(QPainter& p, QSizeF s) {
   // The first editor and the right-hand panel.
   lcdPanel(p, s, QRectF(6, 56, 516, 188));
   lcdPanel(p, s, QRectF(534, 56, 484, 188));
-  // The perform, keys and X/Y screens.
-  well(p, QRectF(6, 256, 408, 256));
-  well(p, QRectF(426, 256, 290, 256));
-  padField(p, QRectF(728, 256, 290, 256));
+  // The perform, keys and X/Y screens; their tops line up with the X/Y pad's, which needs the
+  // height for its puck.
+  well(p, QRectF(6, 251, 408, 261));
+  lcdPanel(p, s, QRectF(426, 251, 290, 261));  // the keys screen's panels stand on it
+  // The X/Y screen fills the layout's xyArea (722, 250, 302 x 268).
+  const QRectF xyArea(722, 250, 302, 268);
+  padField(p, xyArea.topLeft(),
+           fenz::ui::xypad::areaFor(fenz::ui::DeviceFamily::kTablet, static_cast<float>(xyArea.width()),
+                                    static_cast<float>(xyArea.height())),
+           xyArea.adjusted(1, 1, -1, -6));
 }
 
 void drawTabletPanel(QPainter& p, QSizeF s, bool media) {
@@ -156,7 +169,7 @@ void drawTabletPanel(QPainter& p, QSizeF s, bool media) {
   }
 }
 
-void drawMenuButton(QPainter& p, QSizeF s, bool lit) {
+void drawMenuButton(QPainter& p, QSizeF s, bool lit, const QColor* tint) {
   const QRectF r(1, 2, s.width() - 2, s.height() - 4);
   if (lit) {
     QRadialGradient glow(r.center(), r.width() * 0.7);
@@ -166,8 +179,9 @@ void drawMenuButton(QPainter& p, QSizeF s, bool lit) {
     drawFrame(p, r, foreground(), 1.0, 3);
   } else {
     QLinearGradient face(r.topLeft(), r.bottomLeft());
-    face.setColorAt(0.0, mixed(night(), foreground(), 0.55));
-    face.setColorAt(1.0, mixed(night(), foreground(), 0.2));
+    const QColor towards = tint ? *tint : foreground();
+    face.setColorAt(0.0, mixed(night(), towards, 0.55));
+    face.setColorAt(1.0, mixed(night(), towards, 0.2));
     p.setBrush(face);
     drawFrame(p, r, mixed(night(), Qt::black, 0.5), 1.0, 3);
   }

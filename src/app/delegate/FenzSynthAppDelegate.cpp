@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QThread>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
@@ -72,15 +74,22 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
   connect(&diagnosticsTimer_, &QTimer::timeout, this, [this] {
     if (AudioRack* rack = mainViewController_ ? mainViewController_->rack() : nullptr)
       fenz::logEngineDiagnostics(*rack);
+    if (CoreMidiHandler* midi = CoreMidiHandler::sharedHandler()) midi->reportDroppedInput();
   });
   wheelsTimer_.setInterval(kWheelsTimerMs);
   connect(&wheelsTimer_, &QTimer::timeout, this, [this] {
     if (!mainViewController_) return;
     mainViewController_->publishPlayingKeyboard();
     if (!fenz::takeWheelsChanged(mainViewController_->loopWorkState())) return;
-    BaseViewController* shown = fenz::ui::isTablet() ? mainViewController_->screen(fenz::ScreenSlot::kXY)
-                                                     : mainViewController_->lastViewController();
-    if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(shown)) wheels->updateWheels();
+    // The phone shows one screen at a time; the tablet keeps its perform family in view, and its
+    // wheels stand on the perform screen (the X/Y pad fills the X/Y screen's area).
+    if (fenz::ui::isPhone()) {
+      if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(mainViewController_->lastViewController()))
+        wheels->updateWheels();
+      return;
+    }
+    for (fenz::ScreenSlot slot : {fenz::ScreenSlot::kPerform, fenz::ScreenSlot::kKeys, fenz::ScreenSlot::kXY})
+      if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(mainViewController_->screen(slot))) wheels->updateWheels();
   });
   KVZApplicationDelegate::setShared(this);
 }
@@ -118,6 +127,9 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
   window->setFixedSize(size.width, size.height);
   window->setAttribute(Qt::WA_OpaquePaintEvent);
   window->installEventFilter(this);
+  // Ctrl+Q quits as closing the window does.
+  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+  connect(quitKey, &QShortcut::activated, window, &QWidget::close);
 
   mainViewController_ = new MainViewController;
   fenz::PrepareEnvironment env;
@@ -140,6 +152,9 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
     composer = ownMailComposer_.get();
   }
   mainViewController_->aboutViewController()->setMailComposer(composer);
+  mainViewController_->aboutViewController()->setNotice([this](const QString& title, const QString& message) {
+    if (alerts_) alerts_->show(fenz::Alert{title, message, {}, {}});
+  });
   mainViewController_->view();
 
   prepareView_ = new PrepareView(window);
@@ -371,7 +386,7 @@ void FenzSynthAppDelegate::answerHandOff(const QString& message, const std::func
     reply(QString::fromLatin1(fenz::SingleInstance::kShown));
     return;
   }
-  const bool taken = handleOpenURL(QUrl(message), [reply](const QString& failure) {
+  const bool taken = handleOpenURL(fenz::urlFromHandOff(message), [reply](const QString& failure) {
     reply(failure.isEmpty() ? QString::fromLatin1(fenz::SingleInstance::kOpened)
                             : fenz::SingleInstance::refusedReply(failure));
   });
@@ -402,6 +417,10 @@ bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
       } else {
         finish(QStringLiteral("the sound-sharing service is not part of this build"));
       }
+      return false;
+    case fenz::UrlAction::kBadLink:
+      showAlert(QStringLiteral("Cannot open the link"), route.reason);
+      finish(route.reason);
       return false;
     case fenz::UrlAction::kRefuse:
       finish(QStringLiteral("FenzSynth opens files and fenzmidi: links, not this"));

@@ -1,8 +1,18 @@
 #include "app/screens/ScreenRegistry.h"
+#include "app/screens/editor/EditorScreens.h"
+#include "app/screens/keys/KeysViewController.h"
+#include "app/screens/perform/PerformViewController.h"
+#include "app/screens/perform/XYViewController.h"
 
 namespace fenz {
 
 // One line per screen the program has: registerScreen(ScreenSlot::kPerform, [](MainViewController& m) {...}).
-void registerBuiltScreens() {}
+void registerBuiltScreens() {
+  registerScreen(ScreenSlot::kPerform,
+                 [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
+  registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
+  registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
+  registerEditorScreens();
+}
 
 }  // namespace fenz

@@ -53,6 +53,15 @@ void ElementViewController::setControlIdx(int c, int p, int g, int i) {
   control->setNeedsDisplay();
 }
 
+void ElementViewController::clearControlIdx(int c) {
+  if (c < 0 || c >= kSlots) return;
+  paramIdx_[static_cast<size_t>(c)] = -1;
+  if (FenzControl* control = controls_[static_cast<size_t>(c)]) {
+    control->setTitle(nullptr);
+    control->setDisplayFunction(nullptr);
+  }
+}
+
 int ElementViewController::boundSlotOf(const FenzControl* sender) const {
   if (!sender) return -1;
   for (int c = 0; c < kSlots; ++c)

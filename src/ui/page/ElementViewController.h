@@ -31,10 +31,13 @@ class ElementViewController : public BaseViewController, public FenzTarget {
   // Binds slot c (0..11) to parameter p of group g of instrument i (-1: the current one) and sets
   // its control up from the parameter: title, default, display function, steps.
   void setControlIdx(int c, int p, int g, int i);
+  // Leaves slot c unbound, its control blank.
+  void clearControlIdx(int c);
   // The instrument slot c addresses.
   int getInstrument(int c) const;
   FenzControl* control(int c) const;
   int paramIdx(int c) const { return c >= 0 && c < kSlots ? paramIdx_[static_cast<size_t>(c)] : -1; }
+  int paramGroupIdx(int c) const { return c >= 0 && c < kSlots ? paramGrounpIdx_[static_cast<size_t>(c)] : 0; }
 
   void setValue(float value, FenzControl* sender) override;
   void incValueFrom(FenzControl* sender) override;
@@ -48,6 +51,7 @@ class ElementViewController : public BaseViewController, public FenzTarget {
   void viewDidLoad() override;
   // The slot of a control, or -1 when it is not one of the page's bound slots.
   int boundSlotOf(const FenzControl* sender) const;
+  fenz::ui::ParameterRack& rack() const { return *rack_; }
 
  private:
   fenz::ui::ParameterRack* rack_;
