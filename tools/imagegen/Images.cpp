@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "imagegen/Artwork.h"
+#include "imagegen/EditorArtwork.h"
 #include "imagegen/MainArtwork.h"
 #include "imagegen/PerformArtwork.h"
 #include "ui/DeviceFamily.h"
@@ -29,6 +30,11 @@ QSize wheelSize(fenz::ui::DeviceFamily f) {
 QSize markSize(fenz::ui::DeviceFamily f) {
   const fenz::ui::wheel::MarkSize m = fenz::ui::wheel::markFor(f);
   return {static_cast<int>(m.w), static_cast<int>(m.h)};
+}
+
+// A background of the sound editor's page.
+std::function<void(QPainter&, QSizeF)> editorBack(EditorPageArt page, bool tablet) {
+  return [page, tablet](QPainter& p, QSizeF s) { drawEditorBackground(p, s, page, tablet); };
 }
 
 }  // namespace
@@ -69,6 +75,29 @@ const std::vector<ImageSpec>& imageTable() {
       {"wheel_index", markSize(DeviceFamily::kTablet), drawWheelIndex},
       {"wheel_index~phone", markSize(DeviceFamily::kPhone), drawWheelIndex},
       {"XY", {49, 49}, drawXYPuck},
+      // The sound editor: its page buttons (the phone's row, the tablet's column) and the pages'
+      // backgrounds, the phone's over its whole screen, the tablet's over the editor the page
+      // stands in (the first is 528 wide, the second 496).
+      {"edit_on", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true); }},
+      {"edit_off", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
+      {"menu_button_on_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true); }},
+      {"menu_button_off_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
+      {"back_amp", {480, 320}, editorBack(EditorPageArt::kAmp, false)},
+      {"back_env-iPad", {528, 200}, editorBack(EditorPageArt::kEnv, true)},
+      {"back_filter1", {480, 320}, editorBack(EditorPageArt::kFilter1, false)},
+      {"back_filter1-iPad", {528, 200}, editorBack(EditorPageArt::kFilter1, true)},
+      {"back_osc1", {480, 320}, editorBack(EditorPageArt::kOsc1, false)},
+      {"back_osc1-iPad", {528, 200}, editorBack(EditorPageArt::kOsc1, true)},
+      {"back_mod1", {480, 320}, editorBack(EditorPageArt::kMod1, false)},
+      {"back_mod1-iPad", {528, 200}, editorBack(EditorPageArt::kMod1, true)},
+      {"back_mod2", {480, 320}, editorBack(EditorPageArt::kMod2, false)},
+      {"back_mod2-iPad", {496, 200}, editorBack(EditorPageArt::kMod2, true)},
+      {"back_mod3", {480, 320}, editorBack(EditorPageArt::kMod3, false)},
+      {"back_mod3-iPad", {496, 200}, editorBack(EditorPageArt::kMod3, true)},
+      {"back_effect1", {480, 320}, editorBack(EditorPageArt::kEffect1, false)},
+      {"back_effect1-iPad", {528, 200}, editorBack(EditorPageArt::kEffect1, true)},
+      {"back_effect2", {496, 200}, editorBack(EditorPageArt::kEffect2, true)},
+      {"back_effect2~phone", {480, 320}, editorBack(EditorPageArt::kEffect2, false)},
       // The keyboard and its lit keys, stretched over the keyboard's widths (tablet 2000 to 3700 points,
       // phone 1150 to 1900) and its key band: 31 white keys of a whole, even number of points, so that
       // every strip of the lit keys, black ones at half a key's offset included, starts on a pixel.

@@ -81,6 +81,8 @@ class MainViewController : public BaseViewController,
   int currentPrgIdx() const { return currentPrgIdx_; }
   const std::string& mediaDir() const { return env_.folders.mediaDir; }
   const std::string& recordsDir() const { return env_.folders.recordsDir; }
+  // Where the user's bank file and the recordings live.
+  const std::string& privateDir() const { return env_.folders.privateDir; }
   AudioRack* rack() const { return rack_; }
   AudioManager* audioManager() const { return audioManager_; }
   fenz::LoopWorkState& loopWorkState() { return loopWork_; }

@@ -1,6 +1,7 @@
 #include "app/screens/ScreenRegistry.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
+#include "app/screens/editor/EditorScreens.h"
 
 namespace fenz {
 
@@ -9,6 +10,7 @@ void registerBuiltScreens() {
   registerScreen(ScreenSlot::kPerform,
                  [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
+  registerEditorScreens();
 }
 
 }  // namespace fenz
