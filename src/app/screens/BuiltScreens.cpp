@@ -2,6 +2,7 @@
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
 #include "app/screens/editor/EditorScreens.h"
+#include "app/screens/settings/SettingsViewController.h"
 
 namespace fenz {
 
@@ -11,6 +12,8 @@ void registerBuiltScreens() {
                  [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
   registerEditorScreens();
+  registerScreen(ScreenSlot::kSettings,
+                 [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });
 }
 
 }  // namespace fenz
