@@ -4,6 +4,7 @@
 
 #include "imagegen/Artwork.h"
 #include "imagegen/EditorArtwork.h"
+#include "imagegen/KeysArtwork.h"
 #include "imagegen/MainArtwork.h"
 #include "imagegen/PerformArtwork.h"
 #include "ui/DeviceFamily.h"
@@ -19,6 +20,11 @@ QSize familySize(fenz::ui::DeviceFamily f) {
   return {s.width, s.height};
 }
 
+// A background of the sound editor's page.
+std::function<void(QPainter&, QSizeF)> editorBack(EditorPageArt page, bool tablet) {
+  return [page, tablet](QPainter& p, QSizeF s) { drawEditorBackground(p, s, page, tablet); };
+}
+
 // A wheel of the family: its mark's travel and frame, with the mark's margin at either side and
 // its travel's margin below as above.
 QSize wheelSize(fenz::ui::DeviceFamily f) {
@@ -30,11 +36,6 @@ QSize wheelSize(fenz::ui::DeviceFamily f) {
 QSize markSize(fenz::ui::DeviceFamily f) {
   const fenz::ui::wheel::MarkSize m = fenz::ui::wheel::markFor(f);
   return {static_cast<int>(m.w), static_cast<int>(m.h)};
-}
-
-// A background of the sound editor's page.
-std::function<void(QPainter&, QSizeF)> editorBack(EditorPageArt page, bool tablet) {
-  return [page, tablet](QPainter& p, QSizeF s) { drawEditorBackground(p, s, page, tablet); };
 }
 
 }  // namespace
@@ -67,14 +68,6 @@ const std::vector<ImageSpec>& imageTable() {
       {"menu_button_on", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, true); }},
       {"menu_button_off", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, false); }},
       {"fenzsynth-icon", {256, 256}, drawIcon},
-      // The perform screen: the wheels (a body per family, two pictures each) and their mark, the puck.
-      {"wheel_base", wheelSize(DeviceFamily::kTablet), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, false); }},
-      {"wheel_base2", wheelSize(DeviceFamily::kTablet), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, true); }},
-      {"wheel_base~phone", wheelSize(DeviceFamily::kPhone), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, false); }},
-      {"wheel_base2~phone", wheelSize(DeviceFamily::kPhone), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, true); }},
-      {"wheel_index", markSize(DeviceFamily::kTablet), drawWheelIndex},
-      {"wheel_index~phone", markSize(DeviceFamily::kPhone), drawWheelIndex},
-      {"XY", {49, 49}, drawXYPuck},
       // The sound editor: its page buttons (the phone's row, the tablet's column) and the pages'
       // backgrounds, the phone's over its whole screen, the tablet's over the editor the page
       // stands in (the first is 528 wide, the second 496).
@@ -98,6 +91,14 @@ const std::vector<ImageSpec>& imageTable() {
       {"back_effect1-iPad", {528, 200}, editorBack(EditorPageArt::kEffect1, true)},
       {"back_effect2", {496, 200}, editorBack(EditorPageArt::kEffect2, true)},
       {"back_effect2~phone", {480, 320}, editorBack(EditorPageArt::kEffect2, false)},
+      // The perform screen: the wheels (a body per family, two pictures each) and their mark, the puck.
+      {"wheel_base", wheelSize(DeviceFamily::kTablet), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, false); }},
+      {"wheel_base2", wheelSize(DeviceFamily::kTablet), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, true); }},
+      {"wheel_base~phone", wheelSize(DeviceFamily::kPhone), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, false); }},
+      {"wheel_base2~phone", wheelSize(DeviceFamily::kPhone), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, true); }},
+      {"wheel_index", markSize(DeviceFamily::kTablet), drawWheelIndex},
+      {"wheel_index~phone", markSize(DeviceFamily::kPhone), drawWheelIndex},
+      {"XY", {49, 49}, drawXYPuck},
       // The keyboard and its lit keys, stretched over the keyboard's widths (tablet 2000 to 3700 points,
       // phone 1150 to 1900) and its key band: 31 white keys of a whole, even number of points, so that
       // every strip of the lit keys, black ones at half a key's offset included, starts on a pixel.
@@ -105,6 +106,13 @@ const std::vector<ImageSpec>& imageTable() {
       {"Keys~phone", {31 * 44, 136}, drawKeys},
       {"Keys2", {31 * 78, 300}, drawKeysDown},
       {"Keys2~phone", {31 * 44, 136}, drawKeysDown},
+      // The keys panel: the dual-mode and lock buttons' pictures, and the overview strip's keys at
+      // the size of the strip's face on each family.
+      {"dual_mode_image", {40, 32}, drawDualModeImage},
+      {"slide_image", {40, 32}, drawSlideImage},
+      {"lock_image", {40, 32}, drawLockImage},
+      {"oct_overview_image", {278, 58}, drawOctOverviewImage},
+      {"oct_overview_image~phone", {322, 20}, drawOctOverviewImage},
   };
   return table;
 }

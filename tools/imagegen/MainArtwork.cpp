@@ -109,9 +109,10 @@ void drawPhoneBackground(QPainter& p, QSizeF s, PhoneBackground kind) {
       break;
     }
     case PhoneBackground::kDigiPerform: {
+      // The keys and tape screens: the wheels at the left, their panel from x 140.
       const QRectF r = phoneScreen(156);
       well(p, QRectF(r.left(), r.top(), 96, r.height()));
-      lcdPanel(p, s, QRectF(r.left() + 104, r.top(), r.width() - 108, r.height() - 4));
+      lcdPanel(p, s, QRectF(140, 44, 334, 116));
       break;
     }
     case PhoneBackground::kXY: {
@@ -149,7 +150,7 @@ void drawTabletMain(QPainter& p, QSizeF s) {
   // The perform, keys and X/Y screens; their tops line up with the X/Y pad's, which needs the
   // height for its puck.
   well(p, QRectF(6, 251, 408, 261));
-  well(p, QRectF(426, 251, 290, 261));
+  lcdPanel(p, s, QRectF(426, 251, 290, 261));  // the keys screen's panels stand on it
   // The X/Y screen fills the layout's xyArea (722, 250, 302 x 268).
   const QRectF xyArea(722, 250, 302, 268);
   padField(p, xyArea.topLeft(),

@@ -4,7 +4,6 @@
 #include <QSizeF>
 
 class QColor;
-
 class QPainter;
 
 namespace imagegen {

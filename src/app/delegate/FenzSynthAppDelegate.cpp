@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QThread>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
@@ -124,6 +126,9 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
   window->setFixedSize(size.width, size.height);
   window->setAttribute(Qt::WA_OpaquePaintEvent);
   window->installEventFilter(this);
+  // Ctrl+Q quits as closing the window does.
+  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+  connect(quitKey, &QShortcut::activated, window, &QWidget::close);
 
   mainViewController_ = new MainViewController;
   fenz::PrepareEnvironment env;
@@ -146,6 +151,9 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
     composer = ownMailComposer_.get();
   }
   mainViewController_->aboutViewController()->setMailComposer(composer);
+  mainViewController_->aboutViewController()->setNotice([this](const QString& title, const QString& message) {
+    if (alerts_) alerts_->show(fenz::Alert{title, message, {}, {}});
+  });
   mainViewController_->view();
 
   prepareView_ = new PrepareView(window);

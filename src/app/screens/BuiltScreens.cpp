@@ -1,7 +1,8 @@
 #include "app/screens/ScreenRegistry.h"
+#include "app/screens/editor/EditorScreens.h"
+#include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
-#include "app/screens/editor/EditorScreens.h"
 #include "app/screens/settings/SettingsViewController.h"
 
 namespace fenz {
@@ -11,6 +12,7 @@ void registerBuiltScreens() {
   registerScreen(ScreenSlot::kPerform,
                  [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
+  registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
   registerEditorScreens();
   registerScreen(ScreenSlot::kSettings,
                  [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });

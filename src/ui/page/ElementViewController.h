@@ -27,7 +27,6 @@ class ElementViewController : public BaseViewController, public FenzTarget {
 
   // The rack the page calls (the shared rack unless a test gives another; not owned).
   void setRack(fenz::ui::ParameterRack* rack) { rack_ = rack; }
-  fenz::ui::ParameterRack& rack() const { return *rack_; }
 
   // Binds slot c (0..11) to parameter p of group g of instrument i (-1: the current one) and sets
   // its control up from the parameter: title, default, display function, steps.
@@ -39,7 +38,6 @@ class ElementViewController : public BaseViewController, public FenzTarget {
   FenzControl* control(int c) const;
   int paramIdx(int c) const { return c >= 0 && c < kSlots ? paramIdx_[static_cast<size_t>(c)] : -1; }
   int paramGroupIdx(int c) const { return c >= 0 && c < kSlots ? paramGrounpIdx_[static_cast<size_t>(c)] : 0; }
-  int groupIdx(int c) const { return c >= 0 && c < kSlots ? paramGrounpIdx_[static_cast<size_t>(c)] : 0; }
 
   void setValue(float value, FenzControl* sender) override;
   void incValueFrom(FenzControl* sender) override;
@@ -53,6 +51,7 @@ class ElementViewController : public BaseViewController, public FenzTarget {
   void viewDidLoad() override;
   // The slot of a control, or -1 when it is not one of the page's bound slots.
   int boundSlotOf(const FenzControl* sender) const;
+  fenz::ui::ParameterRack& rack() const { return *rack_; }
 
  private:
   fenz::ui::ParameterRack* rack_;

@@ -65,7 +65,7 @@ void clickThrough(AppHarness& app, const std::vector<Press>& presses) {
       if (!knob || knob->discreteSteps() || page->paramIdx(c) < 0) continue;
       // From the middle of its sweep.
       const int param = page->paramIdx(c);
-      const int group = page->groupIdx(c);
+      const int group = page->paramGroupIdx(c);
       app.rack().setParamIdx(param, group, 0.5f, 0);
       page->updateGuiFromParams();
       turnQuarter(*knob);

@@ -25,7 +25,12 @@ void SaveViewController::viewDidLoad() {
   QWidget* v = view();
   digiField_ = KVZOutlet<DigiField>(v, "digiField");
   saveButton_ = KVZOutlet<DigiButton>(v, "saveButton");
-  if (digiField_) fenz::ui::setTextFieldDelegate(digiField_, this);
+  if (digiField_) {
+    fenz::ui::setTextFieldDelegate(digiField_, this);
+    // The field takes the keyboard when Save or a click gives it, not as the first control of a
+    // window that is shown.
+    digiField_->setFocusPolicy(Qt::ClickFocus);
+  }
   if (saveButton_) {
     saveButton_->setDigiTitle("Save");
     saveButton_->setCentered(true);

@@ -255,8 +255,6 @@ void EditViewController::saveName(const QString& name) {
   saveViewController_->setDefaultName(name);
 }
 
-// ---------------------------------------------------------------- compare and quit
-
 void EditViewController::compare(QObject* sender) {
   MainViewController* m = main();
   if (!m) return;

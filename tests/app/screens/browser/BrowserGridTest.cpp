@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "app/screens/browser/BankTables.h"
@@ -174,17 +174,20 @@ TEST(BankTables, TheSelectorsShowTheNamesOfTheFactorySources) {
   const std::string dir = std::string(FENZ_FIXTURE_DIR) + "/../../resources/bank/";
   const char* files[kNumBanks] = {"bank0-factory.txt", "bank1-user1.txt",      "bank2-user2.txt", "bank3-user3.txt",
                                   "bank4-classic.txt", "bank5-tallowmere.txt", "bank6-arp.txt"};
-  const std::regex header("^bank ([0-9]+) (.+)$");
   for (int b = 0; b < kNumBanks; ++b) {
     std::ifstream in(dir + files[b]);
     ASSERT_TRUE(in) << dir + files[b];
     std::string line;
-    std::smatch m;
     bool found = false;
-    while (!found && std::getline(in, line)) found = std::regex_match(line, m, header);
+    while (!found && std::getline(in, line)) found = line.rfind("bank ", 0) == 0;
     ASSERT_TRUE(found) << files[b];
-    EXPECT_EQ(std::stoi(m[1].str()), b);
-    EXPECT_EQ(m[2].str(), FenzBankNames[b]);
+    std::istringstream header(line.substr(5));
+    int number = -1;
+    std::string name;
+    header >> number;
+    std::getline(header >> std::ws, name);
+    EXPECT_EQ(number, b) << files[b];
+    EXPECT_EQ(name, FenzBankNames[b]) << files[b];
   }
   EXPECT_STREQ(FenzBankNames[4], "Classic");
 }

@@ -13,7 +13,6 @@
 #include <tuple>
 
 #include "app/screens/editor/EditViewController.h"
-#include "app/screens/editor/EditorScreens.h"
 #include "app/screens/editor/pages/EnvSettingsViewController.h"
 #include "app/screens/editor/pages/FilterViewController2.h"
 #include "app/screens/editor/pages/ModViewController4.h"
@@ -54,7 +53,7 @@ class EditorGallery : public testing::TestWithParam<std::tuple<DeviceFamily, int
 
 TEST_P(EditorGallery, EveryPageInTheMainScreen) {
   test::AppHarness app(family());
-  registerEditorScreens();
+  registerBuiltScreens();  // the whole main screen as the program shows it
   ASSERT_TRUE(app.start());
   MainViewController& main = app.main();
   auto& first = *dynamic_cast<EditViewController*>(main.screen(ScreenSlot::kEdit));
