@@ -1,5 +1,6 @@
 #include "app/screens/settings/SettingsViewController.h"
 
+#include <QLayout>
 #include <cstdio>
 
 #include "app/screens/ScreenTable.h"
@@ -73,6 +74,8 @@ void SettingsViewController::viewDidLoad() {
     KVZAddTarget(b, this, kActions[k]);
   }
   if (DigiButton* sixth = menuButton(kMenuButtons)) sixth->hide();
+  // The five buttons spread over the row now, not only once the screen is first shown.
+  if (QLayout* row = v->layout()) row->activate();
   pages_.fill(nullptr);
   lastViewController_ = nullptr;
   menu1(this);

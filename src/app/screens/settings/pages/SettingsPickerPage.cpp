@@ -1,8 +1,15 @@
 #include "app/screens/settings/pages/SettingsPickerPage.h"
 
+#include <algorithm>
+
 #include "ui/kvz/KVZViewTree.h"
 #include "ui/lists/ItemSelectViewController.h"
 #include "ui/page/ParameterRack.h"
+
+namespace {
+// Where the LCD plate of the settings screen's backgrounds begins.
+constexpr int kPlateLeft = 6;
+}  // namespace
 
 SettingsPickerPage::SettingsPickerPage(QObject* parent) : SettingsSubviewController(parent) {}
 
@@ -26,8 +33,10 @@ void SettingsPickerPage::showPerfSelectView() {
       page->raise();
     }
   }
+  // Over the LCD plate of the screen's background, from its left edge, as far as the screen has
+  // room (the phone's screen is no wider than the picker).
   QWidget* picker = itemSelectViewController_->view();
-  picker->move((page->width() - picker->width()) / 2, 0);
+  picker->move(std::clamp(kPlateLeft, 0, std::max(0, page->width() - picker->width())), 0);
   KVZAddSubview(page, picker);
   for (QWidget* w : pageControls())
     if (w) w->hide();
