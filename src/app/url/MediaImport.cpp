@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "app/url/LocalPath.h"
 #include "platform/folders/EnsureFolder.h"
 #include "platform/folders/NoReplaceFile.h"
 
@@ -11,8 +12,10 @@ namespace fenz {
 MediaImportResult importIntoMediaFolder(const QString& source, const QString& mediaDir, const std::atomic<bool>* stop) {
   MediaImportResult r;
   const QFileInfo info(source);
-  if (!info.isFile()) {
-    r.error = info.exists() ? QStringLiteral("not a file") : QStringLiteral("no such file");
+  struct stat st {};
+  const bool found = statLocalPath(source, &st);
+  if (!found || !S_ISREG(st.st_mode)) {
+    r.error = found ? QStringLiteral("not a file") : QStringLiteral("no such file");
     return r;
   }
   const FolderStatus folder = ensureFolder(mediaDir.toStdString(), kSharedFolderMode);
@@ -20,11 +23,8 @@ MediaImportResult importIntoMediaFolder(const QString& source, const QString& me
     r.error = QString::fromStdString(folder.error);
     return r;
   }
-  QFile in(source);
-  if (!in.open(QIODevice::ReadOnly)) {
-    r.error = in.errorString();
-    return r;
-  }
+  QFile in;
+  if (!openLocalFile(in, source, &r.error)) return r;
   NoReplaceFile copy(QFile::encodeName(mediaDir).toStdString(), ".import-");
   char buffer[1 << 16];
   while (copy.ok()) {
@@ -41,13 +41,13 @@ MediaImportResult importIntoMediaFolder(const QString& source, const QString& me
     copy.write(std::string_view(buffer, static_cast<size_t>(n)));
   }
   // The media folder is the user's to share: the copy is readable as any file the user saves.
-  const std::optional<std::string> placed = copy.place(QFile::encodeName(info.fileName()).toStdString(), 0644);
+  const std::optional<std::string> placed = copy.place(localPathBytes(info.fileName()).toStdString(), 0644);
   if (!placed) {
     r.error = QString::fromStdString(copy.error());
     return r;
   }
   r.ok = true;
-  r.copyPath = QFile::decodeName(QByteArray::fromStdString(*placed));
+  r.copyPath = localPathFromBytes(QByteArray::fromStdString(*placed));
   return r;
 }
 

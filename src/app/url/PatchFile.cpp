@@ -1,19 +1,17 @@
 #include "app/url/PatchFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
+#include "app/url/LocalPath.h"
 #include "common/PatchCodec.h"
 
 namespace fenz {
 
 PatchText readPatchFile(const QString& path) {
   PatchText out;
-  QFile file(path);
-  const QFileInfo info(path);
-  if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+  QFile file;
+  if (!openLocalFile(file, path, &out.detail)) {
     out.failure = PatchFailure::kUnreadable;
-    out.detail = info.isDir() ? QStringLiteral("it is a folder") : file.errorString();
     return out;
   }
   const QByteArray bytes = file.read(kMaxPatchFileBytes + 1);
