@@ -61,9 +61,9 @@ class AudioFileDecoder {
   double ratio_ = 1.0;
   int64_t limit_ = 0;  // the most frames handed out
 
-  std::vector<float> in_;         // one block of the file's own frames
-  std::vector<float> stereo_;     // the same as stereo, the converter's input
-  std::vector<float> converted_;  // the converter's output
+  std::vector<float> in_;             // one block of the file's own frames
+  std::vector<float> stereo_;         // the same as stereo, the converter's input
+  std::vector<float> converted_;      // the converter's output
   const float* pendingIn_ = nullptr;  // converter input not yet used
   int64_t pendingInFrames_ = 0;
 
@@ -73,7 +73,7 @@ class AudioFileDecoder {
   int64_t produced_ = 0;      // frames handed out
   int64_t sourceFrames_ = 0;  // the file's own frames read
   bool sourceEnded_ = false;
-  bool flushed_ = false;   // the converter has given everything
+  bool flushed_ = false;  // the converter has given everything
   bool finished_ = false;
 };
 

@@ -34,7 +34,8 @@ TEST(AudioFileDecoder, PiecesGiveTheWholeFilesFrames) {
     const std::string path = dir.file(c.name);
     ASSERT_EQ(test::writeSoundFile(path, c.format, c.rate, c.channels, c.frames,
                                    [&](int64_t f, int ch) {
-                                     return 0.4f * float(std::sin(2 * M_PI * (ch ? 700.0 : 500.0) * double(f) / c.rate));
+                                     return 0.4f *
+                                            float(std::sin(2 * M_PI * (ch ? 700.0 : 500.0) * double(f) / c.rate));
                                    }),
               "");
     const AudioFileData whole = readAudioFile(path, c.maxFrames);
