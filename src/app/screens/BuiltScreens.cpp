@@ -1,4 +1,5 @@
 #include "app/screens/ScreenRegistry.h"
+#include "app/screens/editor/EditorScreens.h"
 #include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
@@ -11,6 +12,7 @@ void registerBuiltScreens() {
                  [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
   registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
+  registerEditorScreens();
 }
 
 }  // namespace fenz
