@@ -3,6 +3,7 @@
 #include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
+#include "media/library/MediaViewController.h"
 
 namespace fenz {
 
@@ -13,6 +14,8 @@ void registerBuiltScreens() {
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
   registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
   registerEditorScreens();
+  registerScreen(ScreenSlot::kMedia,
+                 [](MainViewController& m) -> BaseViewController* { return new MediaViewController(m); });
 }
 
 }  // namespace fenz
