@@ -24,6 +24,14 @@ constexpr int kTitleFontSize = 14;
 // The veil: the night ground of the program's pictures, so the screen behind stays in sight.
 const QColor kVeil(33, 36, 70, 150);
 
+// The title as drawn: a closing "?" or "!" standing after a space stays on its word's line.
+QString drawnTitle(const QString& title) {
+  QString t = title;
+  if (t.size() >= 2 && (t.endsWith(QLatin1Char('?')) || t.endsWith(QLatin1Char('!'))) && t[t.size() - 2] == u' ')
+    t[t.size() - 2] = QChar(0x00A0);
+  return t;
+}
+
 QRectF titleBox(double width, const QString& title) {
   const QFontMetricsF m(fenz::ui::interfaceFont(kTitleFontSize, true));
   return m.boundingRect(QRectF(0, 0, width, 1000), Qt::AlignHCenter | Qt::TextWordWrap, title);
@@ -86,7 +94,7 @@ DigiButton* ActionSheet::button(int index) const {
 
 void ActionSheet::layOut() {
   const double width = std::min(kPanelMaxWidth, static_cast<double>(this->width()) - 2 * kMargin) - 2 * kPadding;
-  const double titleHeight = spec_.title.isEmpty() ? 0.0 : std::ceil(titleBox(width, spec_.title).height());
+  const double titleHeight = spec_.title.isEmpty() ? 0.0 : std::ceil(titleBox(width, drawnTitle(spec_.title)).height());
   layout_ = sheetLayout(QSizeF(size()), static_cast<int>(buttons_.size()), titleHeight);
   const QRectF& b = layout_.buttons;
   const int columnHeight = static_cast<int>(buttons_.size()) * static_cast<int>(kSheetButtonHeight + kSheetButtonGap) -
@@ -119,7 +127,7 @@ void ActionSheet::drawRect(const QRectF&) {
   if (!spec_.title.isEmpty()) {
     p.setFont(fenz::ui::interfaceFont(kTitleFontSize, true));
     p.setPen(DigiColor::foregroundColor());
-    p.drawText(layout_.title, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, spec_.title);
+    p.drawText(layout_.title, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, drawnTitle(spec_.title));
   }
 }
 
