@@ -4,6 +4,7 @@
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
 #include "app/screens/settings/SettingsViewController.h"
+#include "media/library/MediaViewController.h"
 
 namespace fenz {
 
@@ -16,6 +17,8 @@ void registerBuiltScreens() {
   registerEditorScreens();
   registerScreen(ScreenSlot::kSettings,
                  [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });
+  registerScreen(ScreenSlot::kMedia,
+                 [](MainViewController& m) -> BaseViewController* { return new MediaViewController(m); });
 }
 
 }  // namespace fenz
