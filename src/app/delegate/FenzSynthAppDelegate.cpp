@@ -92,9 +92,11 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
       if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(mainViewController_->screen(slot))) wheels->updateWheels();
   });
   KVZApplicationDelegate::setShared(this);
+  fenz::setSharingClientSource([this] { return sharingServiceClient(); });
 }
 
 FenzSynthAppDelegate::~FenzSynthAppDelegate() {
+  fenz::setSharingClientSource(nullptr);
   waitForPreparation();
   workers_.stopAndWait();  // a copy still running stops and removes its partial file
   FenzMidiHandler::setMappingSource(nullptr, nullptr, nullptr);
@@ -641,7 +643,8 @@ bool FenzSynthAppDelegate::mayConnectDestinationFor(bool fromLine6) const {
 fenz::SharingServiceClient* FenzSynthAppDelegate::sharingServiceClient() {
   if (!sharingClient_) {
     if (!fenz::sharingClientFactory()) {
-      FenzLog("sharingServiceClient: the sound-sharing service is not part of this build yet");
+      if (!noSharingClientLogged_) FenzLog("sharingServiceClient: the sound-sharing service is not part of this build");
+      noSharingClientLogged_ = true;
       return nullptr;
     }
     sharingClient_ = fenz::sharingClientFactory()(*this);
