@@ -5,6 +5,7 @@
 #include "app/screens/perform/XYViewController.h"
 #include "app/screens/settings/SettingsViewController.h"
 #include "media/library/MediaViewController.h"
+#include "media/sharing/SoundCloudClient.h"
 
 namespace fenz {
 
@@ -19,6 +20,8 @@ void registerBuiltScreens() {
                  [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });
   registerScreen(ScreenSlot::kMedia,
                  [](MainViewController& m) -> BaseViewController* { return new MediaViewController(m); });
+  // The sound-sharing service's client, which the delegate makes from the settings when first asked.
+  media::registerSoundCloudClient();
 }
 
 }  // namespace fenz

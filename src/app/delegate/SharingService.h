@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/preview_player/PreviewSource.h"
+
 namespace fenz {
 
 // A running request as its sender names it to cancel it; kNoConnection is none.
@@ -63,6 +65,13 @@ class SharingDownload {
   virtual void cancel() = 0;
 };
 
+// A track's preview: the source the preview player plays, and the download that brings its bytes
+// as it plays. Dropping the connection ends the stream (the source then ends where it is).
+struct SharingStream {
+  std::unique_ptr<PreviewSource> source;  // null when the preview cannot start
+  std::unique_ptr<SharingDownload> connection;
+};
+
 class SharingServiceClient {
  public:
   virtual ~SharingServiceClient() = default;
@@ -87,16 +96,19 @@ class SharingServiceClient {
 
   // ---- requests of a copy (the master client has no request delegate and sends none)
   // method "GET", "POST", "PUT" or "DELETE" of resource ("/me/tracks", or "tracks" under the
-  // service's address), with parameters; the answer goes to the copy's delegate with context.
-  // kNoConnection when nothing was sent (the delegate has heard requestFailed already).
+  // service's address), with parameters; the answer goes to the copy's delegate with context,
+  // always later on the main loop, never inside this call (a request that cannot be sent fails so
+  // too). kNoConnection only from a client without a request delegate.
   virtual SharingConnectionId request(const QString& method, const QString& resource,
                                       const SharingParameters& parameters, const QString& context) = 0;
   // Ends a running request; its delegate hears nothing more of it.
   virtual void cancelConnection(SharingConnectionId id) = 0;
-  // An authorised download of url whose chunks go to delegate; null when it cannot start (the
-  // delegate has heard downloadFailed).
+  // An authorised download of url whose chunks go to delegate (kept by the caller for the
+  // download's life); its answers, a failure to start too, come later on the main loop.
   virtual std::unique_ptr<SharingDownload> oauth2DownloadConnectionWithRequest(const QUrl& url,
                                                                                SharingDownloadDelegate& delegate) = 0;
+  // A preview of the stream at url, for the preview player.
+  virtual SharingStream streamingPlayer(const QUrl& url) = 0;
 
   // ---- the service's requests, built on request()
   // A new track: "track[license]", "track[title]", "track[sharing]" ("public" or "private") and the

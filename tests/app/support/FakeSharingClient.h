@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/delegate/SharingService.h"
+#include "platform/preview_player/PreviewStreamSource.h"
 
 namespace fenz::test {
 
@@ -37,6 +38,13 @@ struct FakeSharingAccount {
   int logOuts = 0;
   std::vector<Request> requests;
   std::vector<std::shared_ptr<Download>> downloads;
+  // The previews asked for, and the bytes the test feeds each.
+  struct Stream {
+    QUrl url;
+    std::shared_ptr<StreamBytes> bytes;
+    std::shared_ptr<Download> connection;
+  };
+  std::vector<Stream> streams;
   SharingConnectionId nextId = 1;
 
   // The requests still running (neither answered nor cancelled).
@@ -91,6 +99,13 @@ class FakeSharingClient final : public SharingServiceClient {
     d->delegate = &delegate;
     account_->downloads.push_back(d);
     return std::make_unique<Handle>(d);
+  }
+  SharingStream streamingPlayer(const QUrl& url) override {
+    auto bytes = std::make_shared<StreamBytes>();
+    auto d = std::make_shared<FakeSharingAccount::Download>();
+    d->url = url;
+    account_->streams.push_back({url, bytes, d});
+    return {std::make_unique<PreviewStreamSource>(bytes, url.toString().toStdString()), std::make_unique<Handle>(d)};
   }
 
  private:
