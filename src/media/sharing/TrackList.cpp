@@ -64,6 +64,8 @@ std::optional<TrackClock::time_point> parseCreatedAt(std::string_view text) {
     return std::nullopt;
   const std::chrono::year_month_day date{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
                                          std::chrono::day(static_cast<unsigned>(day))};
+  // Years the clock holds (its nanoseconds span 1678 to 2262), of which the service's are a part.
+  if (year < kFirstTrackYear || year > kLastTrackYear) return std::nullopt;
   if (!date.ok() || hour > 23 || minute > 59 || second > 59 || zoneHours > 23 || zoneMinutes > 59) return std::nullopt;
   const int zoneSign = text[20] == '-' ? -1 : 1;
   const std::chrono::seconds zone(zoneSign * (zoneHours * 3600 + zoneMinutes * 60));

@@ -28,6 +28,10 @@ using TrackClock = std::chrono::system_clock;
 // shows, so such tracks sort last by date and claim no date of their own.
 inline constexpr TrackClock::time_point kUnknownTrackDate{};
 
+// The years a "created_at" may name.
+inline constexpr int kFirstTrackYear = 1970;
+inline constexpr int kLastTrackYear = 2200;
+
 // The most tracks listed and the longest title kept (in characters); the rest is left out.
 inline constexpr size_t kMaxTracks = 10000;
 inline constexpr qsizetype kMaxTitleChars = 1000;
@@ -50,7 +54,8 @@ struct TrackListReading {
 
 // "created_at" in the service's form, year/month/day hour:minute:second and the zone's offset
 // ("2011/05/17 12:34:56 +0200"), read at its fixed positions: every one must be there, the digits
-// digits, the separators in place and each part within its range; the zone's sign "-" counts
+// digits, the separators in place and each part within its range (the year within kFirstTrackYear
+// to kLastTrackYear); the zone's sign "-" counts
 // negative, any other sign positive. None when any of it is not so.
 std::optional<TrackClock::time_point> parseCreatedAt(std::string_view text);
 

@@ -44,6 +44,9 @@ TEST(TrackListDates, TheServicesFormReadAtItsFixedPositions) {
       {"2011/05/17 12:60:00 +0200", std::nullopt},
       {"2011/05/17 12:34:56 +02x0", std::nullopt},
       {"2011/05/17 12:34:56 +0260", std::nullopt},
+      {"9999/12/31 23:59:59 +0000", std::nullopt},  // past what the clock holds
+      {"0001/01/01 00:00:00 +0000", std::nullopt},
+      {"2200/12/31 23:59:59 -2359", utc(2201, 1, 1, 23, 58, 59)},
   };
   for (const Case& c : cases) EXPECT_EQ(parseCreatedAt(c.text), c.date) << '"' << c.text << '"';
 }
