@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "media/support/FolderResource.h"
 #include "media/support/RunProcess.h"
 #include "media/webserver/FileTransferResource.h"
 #include "media/webserver/WebServer.h"
@@ -18,31 +19,6 @@ namespace {
 
 using fenz::test::findProgram;
 using fenz::test::runWithEventLoop;
-
-// A folder as the file-transfer resource: its files by name, uploads written beside and renamed in.
-class FolderResource : public fenz::FileTransferResource {
- public:
-  explicit FolderResource(QString folder) : folder_(std::move(folder)) {}
-  int numberOfFiles() const override { return static_cast<int>(names().size()); }
-  std::string fileNameAt(int i) const override { return names().at(i).toStdString(); }
-  fenz::TransferResult readFile(const std::string& name) override {
-    QFile f(folder_ + "/" + QString::fromStdString(name));
-    if (!QFileInfo(f).isFile() || !f.open(QIODevice::ReadOnly)) return {fenz::TransferFault::kNotFound, {}, {}, "none"};
-    return {fenz::TransferFault::kNone, f.readAll().toStdString(), {}, {}};
-  }
-  fenz::TransferResult storeUpload(const std::string& name, std::string_view bytes) override {
-    QString stored = QString::fromStdString(name);
-    for (int n = 1; QFileInfo::exists(folder_ + "/" + stored); ++n) stored = QString::fromStdString(name) + QString::number(n);
-    QFile f(folder_ + "/" + stored);
-    if (!f.open(QIODevice::WriteOnly)) return {fenz::TransferFault::kFailed, {}, {}, "cannot write"};
-    f.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return {fenz::TransferFault::kNone, {}, stored.toStdString(), {}};
-  }
-  QStringList names() const { return QDir(folder_).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name); }
-
- private:
-  QString folder_;
-};
 
 QByteArray pattern(qint64 n) {
   QByteArray b(n, Qt::Uninitialized);
@@ -62,7 +38,7 @@ class WebServerTest : public ::testing::Test {
     ASSERT_TRUE(dir_.isValid());
     media_ = dir_.filePath("media");
     ASSERT_TRUE(QDir().mkpath(media_));
-    resource_ = std::make_unique<FolderResource>(media_);
+    resource_ = std::make_unique<fenz::test::FolderResource>(media_);
     fenz::WebServerConfig config;
     config.port = 0;
     config.loopbackOnly = true;
@@ -112,7 +88,7 @@ class WebServerTest : public ::testing::Test {
   QTemporaryDir dir_;
   QString media_;
   QString base_;
-  std::unique_ptr<FolderResource> resource_;
+  std::unique_ptr<fenz::test::FolderResource> resource_;
   std::unique_ptr<fenz::WebServer> server_;
 };
 
