@@ -3,6 +3,7 @@
 #include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
+#include "app/screens/settings/SettingsViewController.h"
 
 namespace fenz {
 
@@ -13,6 +14,8 @@ void registerBuiltScreens() {
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
   registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
   registerEditorScreens();
+  registerScreen(ScreenSlot::kSettings,
+                 [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });
 }
 
 }  // namespace fenz
