@@ -126,9 +126,9 @@ TEST(TapePlayback, ALoadFadesTheTapesVoicesOutAndRefillsItsOneBuffer) {
   loadTone(rig, dir, 100000);
   const float* buffer = rig.manager->getSampleBuffer();
   const std::string other = dir.file("other.wav");
-  ASSERT_EQ(writeSoundFile(other, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100000,
-                           [](int64_t, int) { return -0.25f; }),
-            "");
+  ASSERT_EQ(
+      writeSoundFile(other, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100000, [](int64_t, int) { return -0.25f; }),
+      "");
   const uint64_t refused = rig.engine->diagnostics().refusedEvents.load();
   const size_t fadeEnd = 2 * (AudioTape::kFadeFrames + 256);  // the fade and one block, interleaved
 
@@ -158,7 +158,7 @@ TEST(TapePlayback, ALoadFadesTheTapesVoicesOutAndRefillsItsOneBuffer) {
   rig.manager->startPlayback();
   rig.run(2048);
   out.clear();
-  rig.run(256, 256, &out);  // the steady level before the load
+  rig.run(256, 256, &out);            // the steady level before the load
   EXPECT_NEAR(peakOf(out), 8192, 2);  // -0.25 read back as -8192 / 32767
   rig.manager->loadFile(dir.file("tone.wav"));
   EXPECT_EQ(rig.manager->getSampleBuffer(), buffer);
