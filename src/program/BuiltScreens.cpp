@@ -4,6 +4,7 @@
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
 #include "media/library/MediaViewController.h"
+#include "media/tape/TapeViewController.h"
 
 namespace fenz {
 
@@ -14,6 +15,7 @@ void registerBuiltScreens() {
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
   registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
   registerEditorScreens();
+  registerScreen(ScreenSlot::kTape, [](MainViewController&) -> BaseViewController* { return new TapeViewController; });
   registerScreen(ScreenSlot::kMedia,
                  [](MainViewController& m) -> BaseViewController* { return new MediaViewController(m); });
 }

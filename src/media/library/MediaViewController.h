@@ -64,7 +64,9 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   void load(QObject* sender);
   void play(QObject* sender) override;
   void deleteFile(QObject* sender);
-  void rename(QObject* sender);
+  // Opens renaming of the selected file (the Rename button; the tape after it saved a take and
+  // selected it).
+  void rename(QObject* sender) override;
   void exportFile(QObject* sender);
   void importFile(QObject* sender);
   // Opens renaming of the file of that name when the list shows it (the tape's Save, after it

@@ -40,10 +40,7 @@ struct RecordingTape final : media::MediaTape {
   void loadAudioFile(const std::string& path) override {
     calls_.push_back("audio " + std::filesystem::path(path).filename().string());
   }
-  void loadMidiTrack(SeqTrack* track, int64_t left, int64_t right) override {
-    calls_.push_back("midi " + AudioSequencer::getTrackName(track) + " " + std::to_string(left) + " " +
-                     std::to_string(right));
-  }
+  void loadMidiTrack(SeqTrack* track) override { calls_.push_back("midi " + AudioSequencer::getTrackName(track)); }
   std::vector<std::string>& calls_;
 };
 
@@ -321,7 +318,7 @@ TEST_P(MediaLibrary, TheTrackSheetChoosesWhatPlaysAndWhatIsLoaded) {
   click(m.openSheet()->button(0));
   EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), spare);
   EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot), take);
-  EXPECT_EQ(tapeCalls, std::vector<std::string>{"midi Bass -1 -1"});
+  EXPECT_EQ(tapeCalls, std::vector<std::string>{"midi Bass"});
 }
 
 TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
@@ -353,7 +350,7 @@ TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
   click(m.loadButton());
   select(m, "Riff.mid");
   click(m.loadButton());
-  EXPECT_EQ(tapeCalls, (std::vector<std::string>{"audio Take.wav", "midi Riff -1 -1"}));
+  EXPECT_EQ(tapeCalls, (std::vector<std::string>{"audio Take.wav", "midi Riff"}));
   EXPECT_NE(rack().getSequencer(MediaViewController::kTakeSlot), take);
 }
 
