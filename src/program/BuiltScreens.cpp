@@ -4,6 +4,8 @@
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
 #include "app/screens/settings/SettingsViewController.h"
+#include "media/library/MediaViewController.h"
+#include "media/tape/TapeViewController.h"
 
 namespace fenz {
 
@@ -16,6 +18,9 @@ void registerBuiltScreens() {
   registerEditorScreens();
   registerScreen(ScreenSlot::kSettings,
                  [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });
+  registerScreen(ScreenSlot::kTape, [](MainViewController&) -> BaseViewController* { return new TapeViewController; });
+  registerScreen(ScreenSlot::kMedia,
+                 [](MainViewController& m) -> BaseViewController* { return new MediaViewController(m); });
 }
 
 }  // namespace fenz

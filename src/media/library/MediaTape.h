@@ -1,0 +1,21 @@
+#pragma once
+// What the media library hands the tape recorder: a file the user loads. The tape screen owns
+// what happens to the tape; the library only hands it the file, and never while a take records.
+
+#include <string>
+
+struct SeqTrack;
+
+namespace fenz::media {
+
+class MediaTape {
+ public:
+  virtual ~MediaTape() = default;
+  // The audio file at path becomes the tape's take, shown in WAVE mode on the tape screen.
+  virtual void loadAudioFile(const std::string& path) = 0;
+  // track, of the sequencer now in slot 0, becomes the tape's MIDI take, with the cycle the file
+  // stored as its loop, shown in MIDI mode.
+  virtual void loadMidiTrack(SeqTrack* track) = 0;
+};
+
+}  // namespace fenz::media
