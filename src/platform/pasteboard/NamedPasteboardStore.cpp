@@ -214,11 +214,15 @@ std::optional<std::string> NamedPasteboardStore::defaultRoot() {
 
 NamedPasteboardStore::NamedPasteboardStore(std::string root) : root_(std::move(root)) {}
 
+std::string NamedPasteboardStore::ensureRoot() const {
+  return ensurePrivateFolder(root_);
+}
+
 std::string NamedPasteboardStore::put(std::string_view pasteboard, PasteboardCopyInfo info, std::string_view audio,
                                       const PasteboardProgress& progress) const {
   if (!isPasteboardName(pasteboard)) return "\"" + std::string(pasteboard) + "\" is not a pasteboard name";
   if (audio.size() > kNamedPasteboardMaxBytes) return "the copy is larger than a pasteboard holds";
-  if (std::string e = ensurePrivateFolder(root_); !e.empty()) return e;
+  if (std::string e = ensureRoot(); !e.empty()) return e;
   const std::string folder = folderOf(root_, pasteboard);
   if (std::string e = ensurePrivateFolder(folder); !e.empty()) return e;
 

@@ -55,6 +55,8 @@ class NamedPasteboardStore {
 
   explicit NamedPasteboardStore(std::string root);
   const std::string& root() const { return root_; }
+  // Makes the root folder (the user's alone) when missing; an empty text, or why it cannot be used.
+  std::string ensureRoot() const;
 
   // Puts audio down on pasteboard name as its copy, replacing the one it held. info's pasteboard and
   // bytes are filled in. An empty text, or why it failed.
