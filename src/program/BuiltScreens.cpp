@@ -6,6 +6,7 @@
 #include "app/screens/settings/SettingsViewController.h"
 #include "media/library/MediaViewController.h"
 #include "media/sharing/SoundCloudClient.h"
+#include "media/tape/TapeViewController.h"
 
 namespace fenz {
 
@@ -18,6 +19,7 @@ void registerBuiltScreens() {
   registerEditorScreens();
   registerScreen(ScreenSlot::kSettings,
                  [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });
+  registerScreen(ScreenSlot::kTape, [](MainViewController&) -> BaseViewController* { return new TapeViewController; });
   registerScreen(ScreenSlot::kMedia,
                  [](MainViewController& m) -> BaseViewController* { return new MediaViewController(m); });
   // The sound-sharing service's client, which the delegate makes from the settings when first asked.

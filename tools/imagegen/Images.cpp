@@ -8,6 +8,7 @@
 #include "imagegen/MainArtwork.h"
 #include "imagegen/MediaArtwork.h"
 #include "imagegen/PerformArtwork.h"
+#include "imagegen/TapeArtwork.h"
 #include "ui/DeviceFamily.h"
 #include "ui/controls/WheelMath.h"
 #include "ui/views/PrepareGeometry.h"
@@ -119,6 +120,8 @@ const std::vector<ImageSpec>& imageTable() {
       {"lock_image", {40, 32}, drawLockImage},
       {"oct_overview_image", {278, 58}, drawOctOverviewImage},
       {"oct_overview_image~phone", {322, 20}, drawOctOverviewImage},
+      // The tape panel: the corner of the recording view's loop handles (10 points across, 15 down).
+      {"loop_handle", {10, 15}, drawLoopHandle},
   };
   return table;
 }

@@ -171,6 +171,7 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
     ownAlerts_ = std::make_unique<fenz::MessageBoxAlerts>(window);
     alerts_ = ownAlerts_.get();
   }
+  mainViewController_->setAlerts(alerts_);
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) {
       applicationDidBecomeActive();

@@ -42,6 +42,7 @@ class PrepareView;
 class QAbstractButton;
 
 namespace fenz {
+class Alerts;
 class Settings;
 namespace ui {
 class KeyboardRackAdapter;
@@ -67,6 +68,9 @@ class MainViewController : public BaseViewController,
   void setMidiHooks(std::function<void()> initializeMappings, std::function<bool(int note, int instrument)> isKeyOn);
   // The About page (made by the main screen unless given).
   AboutViewController* aboutViewController() const { return aboutViewController_; }
+  // Where the screens tell the user of a problem (the delegate's alerts; not owned), or null.
+  fenz::Alerts* alerts() const { return alerts_; }
+  void setAlerts(fenz::Alerts* alerts) { alerts_ = alerts; }
 
   // ---- preparation (start-up thread)
   void prepare(PrepareView* progressView);
@@ -158,6 +162,7 @@ class MainViewController : public BaseViewController,
   void tapeRecord(QObject* sender);
   void tapePlay(QObject* sender);
   void selectName(const QString& fileName);
+  void renameMedia(QObject* sender);
   void importSonomaPasteboard();
   void continueAfterSoundCloudLogin();
   void updateMediaController();
@@ -236,5 +241,6 @@ class MainViewController : public BaseViewController,
   std::array<BaseViewController*, fenz::kScreenSlots> screens_{};
   BaseViewController* lastViewController_ = nullptr;
   AboutViewController* aboutViewController_ = nullptr;
+  fenz::Alerts* alerts_ = nullptr;
   std::vector<std::string> missingLogged_;
 };

@@ -2,7 +2,6 @@
 // What the media library hands the tape recorder: a file the user loads. The tape screen owns
 // what happens to the tape; the library only hands it the file, and never while a take records.
 
-#include <cstdint>
 #include <string>
 
 struct SeqTrack;
@@ -15,8 +14,8 @@ class MediaTape {
   // The audio file at path becomes the tape's take, shown in WAVE mode on the tape screen.
   virtual void loadAudioFile(const std::string& path) = 0;
   // track, of the sequencer now in slot 0, becomes the tape's MIDI take, with the cycle the file
-  // stored as its loop (frames; -1 where the file had none), shown in MIDI mode.
-  virtual void loadMidiTrack(SeqTrack* track, int64_t loopLeft, int64_t loopRight) = 0;
+  // stored as its loop, shown in MIDI mode.
+  virtual void loadMidiTrack(SeqTrack* track) = 0;
 };
 
 }  // namespace fenz::media

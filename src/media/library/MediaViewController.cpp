@@ -13,6 +13,7 @@
 #include "host/sequencer/SoundRecord.h"
 #include "media/library/ActionSheet.h"
 #include "media/library/MediaListing.h"
+#include "media/library/TapeScreenLoader.h"
 #include "platform/preview_player/PreviewFileSource.h"
 #include "ui/DeviceFamily.h"
 #include "ui/kvz/KVZForms.h"
@@ -40,7 +41,10 @@ std::string printable(const std::string& s) {
 
 MediaViewController::MediaViewController(MainViewController& main, std::unique_ptr<fenz::media::MediaTape> tape,
                                          QObject* parent)
-    : MediaListController(main.mediaDir(), parent), main_(&main), tape_(std::move(tape)) {}
+    : MediaListController(main.mediaDir(), parent), main_(&main), tape_(std::move(tape)) {
+  if (!tape_) tape_ = std::make_unique<fenz::media::TapeScreenLoader>(main);
+  share_ = std::make_unique<fenz::media::MediaShareController>(*this, main);
+}
 
 MediaViewController::~MediaViewController() {
   // The preview's end must not reach a screen that is gone.
@@ -112,6 +116,7 @@ void MediaViewController::viewDidLoad() {
   setPlayButton(false);
   playbackTimer_.reset();
   currentCoding_.reset();
+  share_->viewDidLoad();
   updateController();
 }
 
@@ -178,27 +183,20 @@ void MediaViewController::selectName(const QString& fileName) {
   }
 }
 
-void MediaViewController::logNotBuiltOnce(const char* operation) {
-  for (const std::string& s : notBuiltLogged_)
-    if (s == operation) return;
-  notBuiltLogged_.emplace_back(operation);
-  FenzLog("%s: that is not part of this build yet", operation);
-}
-
 void MediaViewController::importSonomaPasteboard() {
-  logNotBuiltOnce("importSonomaPasteboard");
+  share_->importSonomaPasteboard();
 }
 
 void MediaViewController::continueAfterSoundCloudLogin() {
-  logNotBuiltOnce("continueAfterSoundCloudLogin");
+  share_->continueAfterSoundCloudLogin();
 }
 
 void MediaViewController::exportFile(QObject*) {
-  logNotBuiltOnce("exportFile");
+  share_->exportMenu();
 }
 
 void MediaViewController::importFile(QObject*) {
-  logNotBuiltOnce("importFile");
+  share_->importMenu();
 }
 
 // ---------------------------------------------------------------- the tape
@@ -227,10 +225,6 @@ void MediaViewController::load(QObject*) {
     loadMidiFile(*path);
     return;
   }
-  if (!tape_) {
-    logNotBuiltOnce("load");
-    return;
-  }
   tape_->loadAudioFile(*path);
 }
 
@@ -246,10 +240,6 @@ void MediaViewController::loadMidiFile(const std::string& path) {
   AudioRack* r = rack();
   AudioSequencer* spare = sequencer(kLoadSlot);
   if (!r || !spare || !main_) return;
-  if (!tape_) {
-    logNotBuiltOnce("load");
-    return;
-  }
   spare->deleteAllTracks();
   std::string sound;
   SeqTrack* first = spare->loadMidiFile(path, nullptr, &sound, nullptr);
@@ -271,10 +261,8 @@ void MediaViewController::loadMidiFile(const std::string& path) {
 }
 
 void MediaViewController::loadTrack(SeqTrack* track) {
-  AudioSequencer* take = sequencer(kTakeSlot);
-  if (!track || !take || !tape_) return;
-  take->setTrack(track, rack()->getPerformer(main_->getPerformerIdxForSequencer(false)));
-  tape_->loadMidiTrack(track, take->getCycleLeft(), take->getCycleRight());
+  // The tape plays it through the keyboard's performer, with the file's cycle as its loop.
+  if (track) tape_->loadMidiTrack(track);
 }
 
 // ---------------------------------------------------------------- the sound of a MIDI file

@@ -6,8 +6,8 @@
 // module; names typed for a rename pass the safe-name rules first.
 //
 // Forms "MediaView" (phone) and "MediaView-iPad" (tablet): the buttons of the header band and the
-// content area, which holds the list's scroll area or, later, a sharing panel (setInnerView). The
-// Export and Import menus are not part of this build: their buttons say so in the log, once.
+// content area, which holds the list's scroll area or a sharing panel (setInnerView). The Export
+// and Import menus and their channels are the sharing side's (MediaShareController).
 //
 // Sequencer slots: 1 receives a MIDI file being loaded, then swaps with 0 (the tape's take); 3
 // plays the MIDI previews. A MIDI preview ends 2 s after its last event on a one-shot timer of the
@@ -26,6 +26,7 @@
 #include "media/library/ActionSheet.h"
 #include "media/library/MediaRules.h"
 #include "media/library/MediaTape.h"
+#include "media/share/MediaShareController.h"
 #include "ui/kvz/TextFieldDelegate.h"
 #include "ui/lists/MediaListController.h"
 #include "ui/time/UiClock.h"
@@ -64,7 +65,9 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   void load(QObject* sender);
   void play(QObject* sender) override;
   void deleteFile(QObject* sender);
-  void rename(QObject* sender);
+  // Opens renaming of the selected file (the Rename button; the tape after it saved a take and
+  // selected it).
+  void rename(QObject* sender) override;
   void exportFile(QObject* sender);
   void importFile(QObject* sender);
   // Opens renaming of the file of that name when the list shows it (the tape's Save, after it
@@ -77,6 +80,9 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   QAbstractButton* exportButton() const { return exportButton_; }
   QAbstractButton* importButton() const { return importButton_; }
   QAbstractButton* renameButton() const { return renameButton_; }
+
+  // ---- the sharing side: the Export and Import menus and their channels
+  fenz::media::MediaShareController& share() { return *share_; }
 
   // ---- the content area
   // Shows view there in place of what it shows; the edit buttons work only while it is the list.
@@ -120,7 +126,6 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   void audioPlayerDidFinishPlaying(bool successfully);
   void setPlayButton(bool playing);
   bool refusedWhileRecording(const char* operation) const;
-  void logNotBuiltOnce(const char* operation);
   void swapTakeAndLoadSlots();
 
   QPointer<MainViewController> main_;
@@ -141,5 +146,5 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   std::unique_ptr<fenz::ui::UiTimer> restoreTimer_;
   QPointer<fenz::media::ActionSheet> sheet_;
   std::string oldName_;
-  std::vector<std::string> notBuiltLogged_;
+  std::unique_ptr<fenz::media::MediaShareController> share_;
 };

@@ -40,10 +40,7 @@ struct RecordingTape final : media::MediaTape {
   void loadAudioFile(const std::string& path) override {
     calls_.push_back("audio " + std::filesystem::path(path).filename().string());
   }
-  void loadMidiTrack(SeqTrack* track, int64_t left, int64_t right) override {
-    calls_.push_back("midi " + AudioSequencer::getTrackName(track) + " " + std::to_string(left) + " " +
-                     std::to_string(right));
-  }
+  void loadMidiTrack(SeqTrack* track) override { calls_.push_back("midi " + AudioSequencer::getTrackName(track)); }
   std::vector<std::string>& calls_;
 };
 
@@ -321,7 +318,7 @@ TEST_P(MediaLibrary, TheTrackSheetChoosesWhatPlaysAndWhatIsLoaded) {
   click(m.openSheet()->button(0));
   EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), spare);
   EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot), take);
-  EXPECT_EQ(tapeCalls, std::vector<std::string>{"midi Bass -1 -1"});
+  EXPECT_EQ(tapeCalls, std::vector<std::string>{"midi Bass"});
 }
 
 TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
@@ -353,7 +350,7 @@ TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
   click(m.loadButton());
   select(m, "Riff.mid");
   click(m.loadButton());
-  EXPECT_EQ(tapeCalls, (std::vector<std::string>{"audio Take.wav", "midi Riff -1 -1"}));
+  EXPECT_EQ(tapeCalls, (std::vector<std::string>{"audio Take.wav", "midi Riff"}));
   EXPECT_NE(rack().getSequencer(MediaViewController::kTakeSlot), take);
 }
 
@@ -429,21 +426,6 @@ TEST_P(MediaLibrary, AnEmptyNameIsNeverReturnedAndATouchElsewhereEndsTheRename) 
   EXPECT_TRUE(m.loadButton()->isEnabled());
   EXPECT_TRUE(exists("Take.wav"));
   EXPECT_EQ(names(m), (std::vector<std::string>{"Take.wav", "Zed.wav"}));
-}
-
-TEST_P(MediaLibrary, ExportAndImportAreNotPartOfThisBuild) {
-  MediaViewController& m = show();
-  test::LogCapture log;
-  for (int i = 0; i < 2; ++i) {
-    click(m.exportButton());
-    click(m.importButton());
-    main().importSonomaPasteboard();
-  }
-  FenzLogFlush();
-  const std::vector<std::string> lines = log.messages();
-  for (const char* op : {"exportFile", "importFile", "importSonomaPasteboard"})
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(op) + ": that is not part of this build yet"), 1)
-        << op;
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, MediaLibrary, testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),
