@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <string>
 
-#include "media/sharing/TrackList.h"
+#include "media/soundcloud/TrackList.h"
 #include "platform/folders/MediaFolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "app/screens/perform/XYViewController.h"
 #include "app/screens/settings/SettingsViewController.h"
 #include "media/library/MediaViewController.h"
-#include "media/sharing/SoundCloudClient.h"
+#include "media/soundcloud/SoundCloudClient.h"
 #include "media/tape/TapeViewController.h"
 
 namespace fenz {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "media/sharing/SoundCloudConfig.h"
+#include "media/soundcloud/SoundCloudConfig.h"
 #include "platform/settings/Settings.h"
 
 namespace fenz::test {

@@ -1,9 +1,9 @@
-#include "media/sharing/AuthorizedDownload.h"
+#include "media/soundcloud/AuthorizedDownload.h"
 
 #include <QNetworkRequest>
 
-#include "media/sharing/SoundCloudAccount.h"
-#include "media/sharing/TrackList.h"
+#include "media/soundcloud/SoundCloudAccount.h"
+#include "media/soundcloud/TrackList.h"
 
 namespace fenz::media {
 

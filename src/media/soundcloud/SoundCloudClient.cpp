@@ -1,4 +1,4 @@
-#include "media/sharing/SoundCloudClient.h"
+#include "media/soundcloud/SoundCloudClient.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,8 +13,8 @@
 #include <unordered_map>
 
 #include "common/FenzLog.h"
-#include "media/sharing/AuthorizedDownload.h"
-#include "media/sharing/SoundCloudAccount.h"
+#include "media/soundcloud/AuthorizedDownload.h"
+#include "media/soundcloud/SoundCloudAccount.h"
 #include "platform/folders/MediaFolder.h"
 #include "platform/preview_player/PreviewStreamSource.h"
 #include "platform/settings/Settings.h"

@@ -1,4 +1,4 @@
-#include "media/sharing/SoundCloudConfig.h"
+#include "media/soundcloud/SoundCloudConfig.h"
 
 #include <QHostAddress>
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "media/sharing/LoginAnswers.h"
+#include "media/soundcloud/LoginAnswers.h"
 
 namespace fenz::media {
 namespace {

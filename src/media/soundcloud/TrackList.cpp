@@ -1,4 +1,4 @@
-#include "media/sharing/TrackList.h"
+#include "media/soundcloud/TrackList.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "media/sharing/TrackList.h"
+#include "media/soundcloud/TrackList.h"
 
 namespace fenz::media {
 namespace {

@@ -15,9 +15,9 @@
 
 #include "app/support/AppTestKit.h"
 #include "common/FenzLog.h"
-#include "media/sharing/SoundCloudClient.h"
-#include "media/sharing/SoundCloudConfig.h"
-#include "media/sharing/TrackList.h"
+#include "media/soundcloud/SoundCloudClient.h"
+#include "media/soundcloud/SoundCloudConfig.h"
+#include "media/soundcloud/TrackList.h"
 #include "media/support/StandInService.h"
 #include "platform/settings/Settings.h"
 #include "support/TempDir.h"

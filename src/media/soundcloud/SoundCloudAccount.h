@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "app/delegate/SharingService.h"
-#include "media/sharing/SoundCloudConfig.h"
+#include "media/soundcloud/SoundCloudConfig.h"
 
 class QOAuth2AuthorizationCodeFlow;
 class QNetworkReply;

@@ -1,4 +1,4 @@
-#include "media/sharing/SoundCloudAccount.h"
+#include "media/soundcloud/SoundCloudAccount.h"
 
 #include <QDateTime>
 #include <QNetworkReply>
@@ -8,7 +8,7 @@
 
 #include "app/url/UrlRoute.h"
 #include "common/FenzLog.h"
-#include "media/sharing/LoginAnswers.h"
+#include "media/soundcloud/LoginAnswers.h"
 #include "platform/settings/Settings.h"
 
 namespace fenz::media {

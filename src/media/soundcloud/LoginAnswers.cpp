@@ -1,4 +1,4 @@
-#include "media/sharing/LoginAnswers.h"
+#include "media/soundcloud/LoginAnswers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
