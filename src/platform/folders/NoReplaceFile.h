@@ -33,10 +33,6 @@ class NoReplaceFile {
   const std::string& error() const { return error_.reason; }
   const FileError& fileError() const { return error_; }
 
-  // The temporary file while it is not placed (a reader may look at what was written, such as its
-  // audio type); empty once placed or discarded.
-  const std::string& temporaryPath() const { return tempPath_; }
-
   // Appends all of bytes.
   bool write(std::string_view bytes);
   // Gives the file mode, flushes it to the disk and moves it into the folder as name (or name1,
