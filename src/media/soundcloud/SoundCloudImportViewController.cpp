@@ -11,11 +11,11 @@
 #include "host/audio/AudioManager.h"
 #include "media/library/MediaViewController.h"
 #include "media/soundcloud/LcdProgressView.h"
+#include "media/soundcloud/SharingPanelView.h"
 #include "media/soundcloud/SoundCloudPanels.h"
 #include "platform/folders/EnsureFolder.h"
 #include "platform/folders/MediaFolder.h"
 #include "platform/folders/NoReplaceFile.h"
-#include "media/soundcloud/SharingPanelView.h"
 #include "ui/kvz/KVZForms.h"
 #include "ui/kvz/KVZViewTree.h"
 #include "ui/lcd/DigiButton.h"
@@ -57,7 +57,8 @@ QWidget* SoundCloudImportViewController::loadView() {
     form.setupUi(v);
   }
   if (QWidget* scroll = KVZOutlet<QWidget>(v, "scrollView"))
-    v->setFaceRect(QRectF(0, scroll->geometry().bottom() + 4, v->width(), v->height() - scroll->geometry().bottom() - 4));
+    v->setFaceRect(
+        QRectF(0, scroll->geometry().bottom() + 4, v->width(), v->height() - scroll->geometry().bottom() - 4));
   return v;
 }
 
@@ -199,12 +200,15 @@ void SoundCloudImportViewController::play(QObject*) {
     return;
   }
   QPointer<SoundCloudImportViewController> self(this);
-  am->previewPlayer().play(std::move(playbackStream_.source), [self](fenz::PreviewPlayer::End end, const std::string& error) {
-    if (!self) return;
-    if (end == fenz::PreviewPlayer::End::kFailed) FenzLog("The preview ended: %s", FenzPrintable(error).c_str());
-    self->playbackStream_ = {};
-    if (auto* b = qobject_cast<DigiButton*>(self->playButton())) b->setDigiTitle(fenz::media::kPlayTitle);
-  });
+  am->previewPlayer().play(std::move(playbackStream_.source),
+                           [self](fenz::PreviewPlayer::End end, const std::string& error) {
+                             if (!self) return;
+                             if (end == fenz::PreviewPlayer::End::kFailed)
+                               FenzLog("The preview ended: %s", FenzPrintable(error).c_str());
+                             self->playbackStream_ = {};
+                             if (auto* b = qobject_cast<DigiButton*>(self->playButton()))
+                               b->setDigiTitle(fenz::media::kPlayTitle);
+                           });
   if (auto* b = qobject_cast<DigiButton*>(playButton())) b->setDigiTitle(fenz::media::kStopTitle);
 }
 
@@ -247,7 +251,8 @@ void SoundCloudImportViewController::downloadData(const QByteArray& chunk) {
   if (!downloadStream_) return;
   downloadedBytes_ += chunk.size();
   if (downloadHead_.size() < kHeadBytes)
-    downloadHead_.append(chunk.constData(), std::min(kHeadBytes - downloadHead_.size(), static_cast<size_t>(chunk.size())));
+    downloadHead_.append(chunk.constData(),
+                         std::min(kHeadBytes - downloadHead_.size(), static_cast<size_t>(chunk.size())));
   if (!downloadStream_->write(std::string_view(chunk.constData(), static_cast<size_t>(chunk.size())))) {
     FenzLog("oauthConnection didReceiveData write error in NSOutputStream");
     // A file with a hole is no recording: the download ends here.

@@ -49,7 +49,8 @@ class SoundCloudPanels : public testing::TestWithParam<DeviceFamily> {
   void SetUp() override {
     app = std::make_unique<AppHarness>(GetParam());
     registerBuiltScreens();
-    setSharingClientFactory([this](SharingLoginDelegate&) { return std::make_unique<test::FakeSharingClient>(account); });
+    setSharingClientFactory(
+        [this](SharingLoginDelegate&) { return std::make_unique<test::FakeSharingClient>(account); });
     // The panels the gate makes, kept in sight.
     media::SharingGateHooks hooks = media::sharingGateHooks();
     hooks.makePanel = [this, make = hooks.makePanel](SharingAction a, MainViewController& m) {
@@ -215,8 +216,8 @@ TEST_P(SoundCloudPanels, AnUploadSendsWhatThePanelShows) {
     EXPECT_EQ(r.parameters[3].value.toStdString(), file("Take 1.wav"));
     EXPECT_TRUE(r.parameters[3].isFile);
     // Sending: the edit buttons are off, Cancel is not.
-    for (const char* b : {"sharingButton", "renameButton", "licenseButton", "patchButton", "uploadButton",
-                          "disconnectButton"})
+    for (const char* b :
+         {"sharingButton", "renameButton", "licenseButton", "patchButton", "uploadButton", "disconnectButton"})
       EXPECT_FALSE(enabled(p, b)) << b;
     EXPECT_TRUE(enabled(p, "cancelButton"));
     r.delegate->requestSentBytes("upload", 250, 1000);
@@ -371,9 +372,9 @@ TEST_P(SoundCloudPanels, DownloadsLandInTheMediaFolderUnderASafeName) {
     bool announce;
     const char* stored;  // the new file, selected in the media screen
   } cases[] = {
-      {"Warm Pad", true, "Warm Pad.wav"},              // the extension of its content
+      {"Warm Pad", true, "Warm Pad.wav"},               // the extension of its content
       {"mixes/Night Drive", false, "Night Drive.wav"},  // the last path component, no length told
-      {"Take 1.wav", true, "Take 11.wav"},             // a name taken: the next free one (FenzUniquePath)
+      {"Take 1.wav", true, "Take 11.wav"},              // a name taken: the next free one (FenzUniquePath)
       {"..", true, "Untitled.wav"},
   };
   for (const Case& c : cases) {
@@ -433,11 +434,11 @@ TEST_P(SoundCloudPanels, AFailedDownloadLeavesNothingBehind) {
       ASSERT_EQ(app->alerts.shown.size(), 1u);
       EXPECT_EQ(app->alerts.shown[0].title, "SoundCloud Failure");
       EXPECT_EQ(app->alerts.shown[0].buttons, QStringList{"Cancel"});
-      const std::string expected =
-          e == Ending::kShort    ? "The download of Warm Pad ended after " + std::to_string(wave.size() / 2) +
-                                       " of its " + std::to_string(wave.size()) + " bytes."
-          : e == Ending::kFailed ? "The connection was lost"
-                                 : app->alerts.shown[0].message.toStdString();
+      const std::string expected = e == Ending::kShort
+                                       ? "The download of Warm Pad ended after " + std::to_string(wave.size() / 2) +
+                                             " of its " + std::to_string(wave.size()) + " bytes."
+                                   : e == Ending::kFailed ? "The connection was lost"
+                                                          : app->alerts.shown[0].message.toStdString();
       EXPECT_EQ(app->alerts.shown[0].message.toStdString(), expected);
       EXPECT_TRUE(d.cancelled || d.released);
       EXPECT_EQ(p.progress(), 0.0);
