@@ -397,12 +397,14 @@ void FenzSynthAppDelegate::answerHandOff(const QString& message, const std::func
 }
 
 bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
-  FenzLog("openURL %s", printable(url.toString(QUrl::FullyEncoded)).c_str());
+  const fenz::UrlRoute route = fenz::routeUrl(url);
+  // The login redirect carries the service's one-time code: its query stays out of the log.
+  const QUrl shown = route.action == fenz::UrlAction::kLoginRedirect ? url.adjusted(QUrl::RemoveQuery) : url;
+  FenzLog("openURL %s", printable(shown.toString(QUrl::FullyEncoded)).c_str());
   MainViewController& main = *mainViewController_;
   auto finish = [&done](const QString& failure = {}) {
     if (done) done(failure);
   };
-  const fenz::UrlRoute route = fenz::routeUrl(url);
   switch (route.action) {
     case fenz::UrlAction::kLoadPatchFile:
       loadPatchFromPath(route.path, [this, done = std::move(done)](const QString& failure) {

@@ -86,8 +86,10 @@ void SoundCloudImportViewController::viewDidLoad() {
   }
   if (auto* play = qobject_cast<DigiButton*>(playButton())) play->setDigiTitle(fenz::media::kPlayTitle);
   fenz::media::stylePanelLabels(v);
-  // The status reads on the list's dark well, white as the rows are.
+  // The status reads on the list's dark well, white as the rows are; it lies over the list, whose
+  // rows it must not keep from the touches.
   if (statusLabel_) {
+    statusLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     QPalette p = statusLabel_->palette();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
       p.setColor(g, QPalette::WindowText, Qt::white);

@@ -232,6 +232,8 @@ TEST_P(AppDelegate, TheCopyPasteReturnAndTheLoginRedirect) {
   EXPECT_FALSE(delegate().openURL(QUrl("fenzmidi-oa2://oauth?code=abc")))
       << "handed to the client, then answered false";
   EXPECT_EQ(sharing->redirects, std::vector<std::string>{"fenzmidi-oa2://oauth?code=abc"});
+  FenzLogFlush();
+  EXPECT_EQ(FenzLogReadTail().value_or("").find("code=abc"), std::string::npos) << "the login's code is not logged";
   EXPECT_FALSE(delegate().openURL(QUrl("https://example.org/a.fenz")));
 }
 

@@ -326,6 +326,14 @@ TEST_P(SoundCloudPanels, TheImportPanelListsTheDownloadableTracks) {
   EXPECT_TRUE(enabled(p, "importButton"));
   EXPECT_TRUE(enabled(p, "playButton"));
   EXPECT_TRUE(p.listView()->isEnabled());
+  // Every row takes its touches: nothing of the panel lies over the list (the status label does, and
+  // lets them through).
+  for (int row = 0; row < 4; ++row) {
+    const QPoint inRow = p.listView()->mapTo(p.view(), QPoint(40, row * 25 + 12));
+    QWidget* hit = p.view()->childAt(inRow);
+    EXPECT_TRUE(hit == p.listView() || p.listView()->isAncestorOf(hit))
+        << row << " " << hit->objectName().toStdString();
+  }
   // Each row finds its own track whatever the list's order.
   p.MediaListController::selectName("Warm Pad");
   ASSERT_NE(p.selectedTrack(), nullptr);
