@@ -128,8 +128,9 @@ void MediaShareController::exportMenu() {
   if (item->type() != fenz::ui::kMediaTypeMidi) {
     const AudioFileInfoResult probe = probeAudioFile(screen_.mediaFolder().pathOf(*name));
     if (!probe) {
-      FenzLog("%s returns %d for %s", probe.step == AudioFileStep::Open ? "ExtAudioFileOpenURL" : "ExtAudioFileGetProperty",
-              probe.code, printable(*name).c_str());
+      FenzLog("%s returns %d for %s",
+              probe.step == AudioFileStep::Open ? "ExtAudioFileOpenURL" : "ExtAudioFileGetProperty", probe.code,
+              printable(*name).c_str());
       return;
     }
     kind = audioExportKind(probe.info);
@@ -198,7 +199,8 @@ void MediaShareController::exportEmail() {
   const MailMessage message = recordingMail(*name, std::move(bytes.value()), midi, mime);
   QPointer<MediaShareController> self(this);
   composer->sendInBackground(message, [self](const MailResult& result) {
-    if (result.outcome == MailOutcome::kFailed) FenzLog("Cannot send the recording: %s", printable(result.error).c_str());
+    if (result.outcome == MailOutcome::kFailed)
+      FenzLog("Cannot send the recording: %s", printable(result.error).c_str());
     if (!self) return;
     if (result.outcome == MailOutcome::kSavedAsFile)
       self->showAlert(QStringLiteral("No mail program took the recording. It is saved as \u201C%1\u201D, ready to "
@@ -244,7 +246,8 @@ void MediaShareController::showWiFi() {
     server_ = std::make_unique<WebServer>(*transfer_, config);
   }
   const Settings* settings = Settings::shared();
-  const int limitMB = settings ? settings->integerForKey(kUploadLimitSetting, 1, kUploadLimitMaxMB) : kUploadLimitDefaultMB;
+  const int limitMB =
+      settings ? settings->integerForKey(kUploadLimitSetting, 1, kUploadLimitMaxMB) : kUploadLimitDefaultMB;
   server_->setMaxUploadBytes(static_cast<uint64_t>(limitMB) << 20);
   std::string error;
   if (!server_->start(&error)) {
@@ -295,7 +298,8 @@ void MediaShareController::importBeatmakerPasteboard() {
 void MediaShareController::presentTool(QWidget* toolView) {
   QWidget* host = main() ? main()->view() : screen_.view();
   if (!host) return;
-  overlay_ = new HideView(host->rect(), [this] { closeTool(); }, host);
+  overlay_ = new HideView(
+      host->rect(), [this] { closeTool(); }, host);
   const QRect bounds = overlay_->rect();
   toolView->setParent(overlay_);
   toolView->setGeometry((bounds.width() - kSonomaToolWidth) / 2, (bounds.height() - kSonomaToolHeight) / 2,
@@ -351,7 +355,9 @@ void MediaShareController::previewPlay() {
   QPointer<MediaShareController> self(this);
   am->previewPlayer().play(std::move(source), [self](PreviewPlayer::End, const std::string& error) {
     if (!error.empty()) FenzLog("%s", FenzPrintable(error).c_str());
-    if (self) self->previewPlaying_ = false;
+    if (!self) return;
+    self->previewPlaying_ = false;
+    if (self->copyTool_) self->copyTool_->previewStateChanged();
   });
 }
 

@@ -71,9 +71,10 @@ void SonomaCopyTool::viewWillAppear() {
   }();
   if (!apps.isEmpty()) text += QStringLiteral("\nPasted by: ") + apps.join(QStringLiteral(", "));
   v->bodyLabel()->setText(text);
-  v->statusLabel()->setText(kit_.available() ? QStringLiteral("Copy puts the file on the pasteboard for any program "
-                                                               "of yours that pastes from it.")
-                                             : QStringLiteral("There is no pasteboard: the runtime folder is missing."));
+  v->statusLabel()->setText(kit_.available()
+                                ? QStringLiteral("Copy puts the file on the pasteboard for any program "
+                                                 "of yours that pastes from it.")
+                                : QStringLiteral("There is no pasteboard: the runtime folder is missing."));
   v->button(kCopyButton)->setEnabled(kit_.available() && !path.empty());
   v->setProgress(-1);
   updatePreviewButton();
@@ -132,7 +133,8 @@ void SonomaCopyTool::copy() {
       });
     }
     finished_ = true;
-    QMetaObject::invokeMethod(this, [this, error] { finishCopy(error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, error] { finishCopy(error); }, Qt::QueuedConnection);
   });
   // The bar follows the worker.
   auto* timer = new QTimer(this);

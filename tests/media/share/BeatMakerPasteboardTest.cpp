@@ -102,7 +102,8 @@ TEST_F(BeatMakerPasteboardTest, APasteboardWithoutAudioSaysSoAndStoresNothing) {
   } cases[] = {
       {"nothing at all", {}, {"BeatMaker Pasteboard: Can't get item set."}},
       {"text only", {{{{"public.text", QByteArray("hello")}}}}, {"BeatMaker Pasteboard: Can't get item set."}},
-      {"audio items holding nothing", {{{{"public.audio", QByteArray()}}}, {{{"public.audio", QByteArray()}}}},
+      {"audio items holding nothing",
+       {{{{"public.audio", QByteArray()}}}, {{{"public.audio", QByteArray()}}}},
        {"BeatMaker Pasteboard: Nothing to paste."}},
   };
   for (const Case& c : cases) {
@@ -152,7 +153,8 @@ TEST_F(BeatMakerPasteboardTest, AConversionThatFailsLeavesNothingAndPutsNothingO
   // A temporary folder that cannot take the file: the same.
   log_.clear();
   ASSERT_TRUE(fenz::test::writeAudio(file("fine.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 44100, 2, 4410));
-  const auto nowhere = fenz::media::exportBeatMakerPasteboard(folder, "fine.flac", temp_ + "/missing", pasteboard_, keep());
+  const auto nowhere =
+      fenz::media::exportBeatMakerPasteboard(folder, "fine.flac", temp_ + "/missing", pasteboard_, keep());
   EXPECT_FALSE(nowhere.ok);
   EXPECT_EQ(pasteboard_.audio(), "before");
 }

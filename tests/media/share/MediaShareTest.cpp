@@ -288,12 +288,11 @@ TEST_P(MediaShare, TheServerServesWhileItsAlertIsUpAndDoneStopsItAndSelectsTheUp
   // An upload onto a taken name is stored under the next one and shows in the list at once.
   const std::string upload = test::readWhole(file("beat.wav"));
   test::writeBytes(app->install.folders.dataDir + "/upload.wav", upload);
-  run = test::runWithEventLoop(curl, {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"),
-                                      QStringLiteral("-w"), QStringLiteral("%{http_code} %{redirect_url}"),
-                                      QStringLiteral("-F"),
-                                      QString::fromStdString("newfile=@" + app->install.folders.dataDir +
-                                                             "/upload.wav;filename=take.wav"),
-                                      base + QStringLiteral("/files")});
+  run = test::runWithEventLoop(
+      curl, {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+             QStringLiteral("%{http_code} %{redirect_url}"), QStringLiteral("-F"),
+             QString::fromStdString("newfile=@" + app->install.folders.dataDir + "/upload.wav;filename=take.wav"),
+             base + QStringLiteral("/files")});
   EXPECT_EQ(run.out.toStdString(), "303 " + base.toStdString() + "/");
   EXPECT_EQ(m.share().lastUpload(), std::string("take1.wav"));
   EXPECT_TRUE(test::readWhole(file("take1.wav")) == upload);
@@ -448,7 +447,8 @@ TEST_P(MediaShare, APasteLandsInTheMediaFolderSelectedForRenaming) {
     QTest::keyClick(field, Qt::Key_Escape);
     m.textFieldDidEndEditing(field);
   }
-  EXPECT_EQ(mediaFiles(), (std::vector<std::string>{"Loop.wav", "Night Drive.wav", "Night Drive1.wav", "Sonoma_Paste.wav"}));
+  EXPECT_EQ(mediaFiles(),
+            (std::vector<std::string>{"Loop.wav", "Night Drive.wav", "Night Drive1.wav", "Sonoma_Paste.wav"}));
   EXPECT_TRUE(QDir(QString::fromStdString(m.share().tempDir())).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -599,8 +599,8 @@ TEST_P(MediaShare, WithoutTheSharingServiceItsEntriesSaySoOnce) {
   }
   FenzLogFlush();
   const std::vector<std::string> lines = log.messages();
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "SoundCloud: the sound-sharing service is not part of this build yet"),
-            1);
+  EXPECT_EQ(
+      std::count(lines.begin(), lines.end(), "SoundCloud: the sound-sharing service is not part of this build yet"), 1);
   EXPECT_EQ(m.innerView(), m.scrollView());
 }
 

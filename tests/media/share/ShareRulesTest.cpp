@@ -59,7 +59,8 @@ TEST(ShareRules, ARecordingsMailCarriesItAsItsOneAttachment) {
 }
 
 TEST(ShareRules, TheWebServersAlertNamesTheAddressAndPort) {
-  EXPECT_EQ(webServerMessage("192.168.1.20", 8080), "Connect via Wi-Fi and open http://192.168.1.20:8080 in your browser!");
+  EXPECT_EQ(webServerMessage("192.168.1.20", 8080),
+            "Connect via Wi-Fi and open http://192.168.1.20:8080 in your browser!");
 }
 
 TEST(ShareRules, PastedCopiesGetAPlainNameEndingInWavOnce) {
