@@ -407,7 +407,8 @@ void MediaViewController::updatePlayback() {
 void MediaViewController::stopAudioPreview() {
   if (!previewingAudio_) return;
   previewingAudio_ = false;
-  if (AudioManager* am = main_ ? main_->audioManager() : nullptr) am->previewPlayer().stop();
+  // The shared manager outlives the screens (the main screen may be going already).
+  if (AudioManager* am = AudioManager::sharedManager()) am->previewPlayer().stop();
   setPlayButton(false);
 }
 
