@@ -338,6 +338,34 @@ TEST(TapeTakes, ALoadWhileATakeRecordsEndsTheTakeFirst) {
   EXPECT_TRUE(rig.app.alerts.shown.empty());
 }
 
+// An audio file whose header says 0 Hz (its length would be endless) loads as an empty take:
+// nothing to draw but the centre line, nothing to play or loop.
+TEST(TapeTakes, AFileAtZeroHertzLoadsAsAnEmptyTake) {
+  TapeRig rig;
+  ASSERT_TRUE(rig.started);
+  TapeSubviewController& tape = rig.panel();
+  test::ScratchDir dir;
+  const std::string file = dir.file("zero.wav");
+  ASSERT_EQ(
+      test::writeSoundFile(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 4410, [](int64_t, int) { return 0.5f; }),
+      "");
+  {
+    // The format chunk's rate (bytes 24..27) and byte rate (28..31) set to 0.
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    const char zero[8] = {};
+    f.seekp(24);
+    f.write(zero, sizeof zero);
+  }
+  tape.loadAudioFile(file);
+  EXPECT_EQ(rig.manager().getSampleLength(), 0);
+  EXPECT_FALSE(tape.recView()->overview().hasFrames());
+  EXPECT_DOUBLE_EQ(tape.recView()->framesPerOverviewStep(), 1.0);
+  rig.tap(tape.playButton());
+  EXPECT_FALSE(tape.inPlayback());
+  rig.tap(tape.cycleButton());
+  EXPECT_FALSE(tape.inLoop());
+}
+
 // A MIDI file handed to the tape: a track without events is refused before the slots swap; one
 // loaded while a take records ends the take first; the volume holds for whichever front end
 // stands in slot 0.
