@@ -457,6 +457,17 @@ TEST(TapeTakes, TheMidiLoopIsStoredWhereverItIsSet) {
   EXPECT_FALSE(rig.slot(0)->seqCycleIsOn());
   EXPECT_FALSE(tape.cycleButton()->dark());
   EXPECT_FALSE(tape.recView()->loopShown());
+
+  // A tap on the overview jumps a playing take to the raster-rounded place; stopped, it does nothing.
+  const double x = tape.recView()->geometry().innerWidth() / 3.0;
+  const int64_t at = fenz::media::frameAtX(x, tape.recView()->framesPerOverviewStep());
+  rig.drag(x, x);
+  EXPECT_FALSE(tape.inPlayback());
+  rig.tap(tape.playButton());
+  rig.render(4096);
+  rig.drag(x, x);
+  EXPECT_EQ(rig.slot(0)->seqGetPos(), first + media::roundDownToRaster(at, raster));
+  rig.tap(tape.playButton());
 }
 
 // Save waits for the take's file on the main loop (the window goes on), and a take started while
