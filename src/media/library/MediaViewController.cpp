@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 
 #include "app/main/MainViewController.h"
 #include "common/FenzLog.h"
@@ -509,11 +510,14 @@ bool MediaViewController::textFieldShouldReturn(QLineEdit* field) {
     }
   }
   if (listView()) listView()->finishEditSelected();
+  loadFileList();
   MediaListController::selectName(selected);
   return false;
 }
 
 void MediaViewController::textFieldDidEndEditing(QLineEdit*) {
   setEditButtonsEnabled(true);
-  loadFileList();
+  // The list is read again once the field's event is over: the field may be ending because the
+  // list that holds it is going (the window closing while a name is typed).
+  QTimer::singleShot(0, this, [this] { loadFileList(); });
 }

@@ -428,6 +428,20 @@ TEST_P(MediaLibrary, AnEmptyNameIsNeverReturnedAndATouchElsewhereEndsTheRename) 
   EXPECT_EQ(names(m), (std::vector<std::string>{"Take.wav", "Zed.wav"}));
 }
 
+TEST_P(MediaLibrary, TheProgramEndsWhileANameIsTyped) {
+  ASSERT_TRUE(test::writeTone(file("Take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0.2));
+  MediaViewController& m = show();
+  ASSERT_TRUE(m.renameFile("Take.wav"));
+  m.listView()->nameViews()[0]->setText("Half typed");
+  // The screen's view goes with the field still open (as when the window closes): the field's end
+  // of editing must not read the list that is going, and nothing is renamed.
+  delete m.view();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m.listView(), nullptr);
+  EXPECT_EQ(names(m), std::vector<std::string>{"Take.wav"});
+  EXPECT_TRUE(exists("Take.wav"));
+}
+
 TEST_P(MediaLibrary, ExportAndImportAreNotPartOfThisBuild) {
   MediaViewController& m = show();
   test::LogCapture log;
