@@ -234,22 +234,12 @@ void MediaViewController::load(QObject*) {
   tape_->loadAudioFile(*path);
 }
 
-void MediaViewController::swapTakeAndLoadSlots() {
-  AudioRack* r = rack();
-  AudioSequencer* take = r->getSequencer(kTakeSlot);
-  AudioSequencer* spare = r->getSequencer(kLoadSlot);
-  r->setSequencer(spare, kTakeSlot);
-  r->setSequencer(take, kLoadSlot);
-}
-
 void MediaViewController::loadMidiFile(const std::string& path) {
-  AudioRack* r = rack();
   AudioSequencer* spare = sequencer(kLoadSlot);
-  if (!r || !spare || !main_) return;
+  if (!spare || !main_) return;
   spare->deleteAllTracks();
   std::string sound;
-  SeqTrack* first = spare->loadMidiFile(path, nullptr, &sound, nullptr);
-  if (!first) return;
+  if (!spare->loadMidiFile(path, nullptr, &sound, nullptr)) return;
   // A file without notes would leave the tape with an empty take: nothing of it is used.
   const std::vector<TrackChoice> choices = fenz::media::trackChoices(*spare);
   if (choices.empty()) {
@@ -258,11 +248,11 @@ void MediaViewController::loadMidiFile(const std::string& path) {
     return;
   }
   if (!sound.empty()) applySound(sound);
-  swapTakeAndLoadSlots();
+  // The file waits in the spare slot; the tape swaps it in once it has stopped playing the take.
   if (choices.size() == 1) {
-    loadTrack(sequencer(kTakeSlot)->getTrack(choices.front().index));
+    loadTrack(spare->getTrack(choices.front().index));
   } else {
-    showTrackSheet(TrackAction::kLoad, kTakeSlot, choices);
+    showTrackSheet(TrackAction::kLoad, kLoadSlot, choices);
   }
 }
 
@@ -355,6 +345,7 @@ void MediaViewController::play(QObject*) {
   AudioRack* r = rack();
   AudioSequencer* s = sequencer(kPreviewSlot);
   if (!r || !s || !main_) return;
+  tape_->stopPlayback();
   s->deleteAllTracks();
   std::string sound;
   if (!s->loadMidiFile(*path, nullptr, &sound, nullptr)) return;
@@ -437,13 +428,9 @@ void MediaViewController::showTrackSheet(TrackAction action, int slot, const std
 
 void MediaViewController::answerTrackSheet(TrackAction action, int slot, std::vector<int> tracks, int button) {
   if (button < 0 || static_cast<size_t>(button) >= tracks.size()) {
-    // Put away without a choice: nothing plays, so the preview's sound goes back at once, and a
-    // file loaded for the tape gives the tape its take back.
-    if (action == TrackAction::kPlay) {
-      restoreSound();
-    } else {
-      swapTakeAndLoadSlots();
-    }
+    // Put away without a choice: nothing plays, so the preview's sound goes back at once; a file
+    // loaded for the tape stays in the spare slot, and the tape keeps its take.
+    if (action == TrackAction::kPlay) restoreSound();
     return;
   }
   AudioSequencer* s = sequencer(slot);

@@ -9,10 +9,10 @@
 // content area, which holds the list's scroll area or, later, a sharing panel (setInnerView). The
 // Export and Import menus are not part of this build: their buttons say so in the log, once.
 //
-// Sequencer slots: 1 receives a MIDI file being loaded, then swaps with 0 (the tape's take); 3
-// plays the MIDI previews. A MIDI preview ends 2 s after its last event on a one-shot timer of the
-// interface clock; the sound it brought is put back then, or 1 s after the Play button stopped it,
-// never by waiting on the main thread. While a take records, Load and Play do nothing.
+// Sequencer slots: 1 receives a MIDI file being loaded, which the tape swaps with 0 (its take); 3
+// plays the MIDI previews, once the tape has stopped playing. A MIDI preview ends 2 s after its last event on a
+// one-shot timer of the interface clock; the sound it brought is put back then, or 1 s after the Play button stopped
+// it, never by waiting on the main thread. While a take records, Load and Play do nothing.
 //
 // Main thread only.
 
@@ -123,7 +123,6 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   void setPlayButton(bool playing);
   bool refusedWhileRecording(const char* operation) const;
   void logNotBuiltOnce(const char* operation);
-  void swapTakeAndLoadSlots();
 
   QPointer<MainViewController> main_;
   std::unique_ptr<fenz::media::MediaTape> tape_;

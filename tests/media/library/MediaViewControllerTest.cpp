@@ -41,6 +41,7 @@ struct RecordingTape final : media::MediaTape {
     calls_.push_back("audio " + std::filesystem::path(path).filename().string());
   }
   void loadMidiTrack(SeqTrack* track) override { calls_.push_back("midi " + AudioSequencer::getTrackName(track)); }
+  void stopPlayback() override { calls_.push_back("stop"); }
   std::vector<std::string>& calls_;
 };
 
@@ -243,6 +244,7 @@ TEST_P(MediaLibrary, AMidiPreviewPlaysWithItsSoundAndGivesTheSoundBack) {
 
   click(m.playButton());
   ASSERT_TRUE(m.isPlayingMidi());
+  EXPECT_EQ(tapeCalls, std::vector<std::string>{"stop"}) << "the tape gives the engine's sequencer up first";
   EXPECT_TRUE(preview->seqInPlay());
   EXPECT_EQ(playTitle(m), "Stop");
   EXPECT_FLOAT_EQ(cutoff(), 0.123f) << "the file's own sound";
@@ -305,20 +307,18 @@ TEST_P(MediaLibrary, TheTrackSheetChoosesWhatPlaysAndWhatIsLoaded) {
   }
   click(m.playButton());
 
-  // Loaded: the slots swap and the chosen track goes to the tape; put away, the tape keeps its take.
-  AudioSequencer* take = rack().getSequencer(MediaViewController::kTakeSlot);
+  // Loaded, the chosen track of the spare slot goes to the tape; put away, nothing does.
+  tapeCalls.clear();
   AudioSequencer* spare = rack().getSequencer(MediaViewController::kLoadSlot);
   click(m.loadButton());
   ASSERT_NE(m.openSheet(), nullptr);
   m.openSheet()->dismiss();
-  EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), take);
   EXPECT_TRUE(tapeCalls.empty());
   click(m.loadButton());
   ASSERT_NE(m.openSheet(), nullptr);
-  click(m.openSheet()->button(0));
-  EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), spare);
-  EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot), take);
-  EXPECT_EQ(tapeCalls, std::vector<std::string>{"midi Bass"});
+  click(m.openSheet()->button(1));
+  EXPECT_EQ(tapeCalls, std::vector<std::string>{"midi Lead"});
+  EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot), spare) << "the tape swaps, not the library";
 }
 
 TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
@@ -330,11 +330,12 @@ TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
 
   select(m, "Silent.mid");
   click(m.loadButton());
-  EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), take) << "a file without notes swaps nothing";
-  EXPECT_TRUE(tapeCalls.empty());
+  EXPECT_TRUE(tapeCalls.empty()) << "a file without notes is never the tape's take";
+  EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot)->getCountTracks(), 0);
 
   // While a take records, neither Load nor Play touches the tape or the sequencers.
   AudioManager& audio = *main().audioManager();
+  const int previewTracks = rack().getSequencer(MediaViewController::kPreviewSlot)->getCountTracks();
   audio.startRecord();
   for (const char* name : {"Take.wav", "Riff.mid"}) {
     select(m, name);
@@ -344,6 +345,8 @@ TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
   }
   EXPECT_TRUE(tapeCalls.empty());
   EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), take);
+  EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot)->getCountTracks(), 0);
+  EXPECT_EQ(rack().getSequencer(MediaViewController::kPreviewSlot)->getCountTracks(), previewTracks);
   audio.stopRecord();
 
   select(m, "Take.wav");
@@ -351,7 +354,6 @@ TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
   select(m, "Riff.mid");
   click(m.loadButton());
   EXPECT_EQ(tapeCalls, (std::vector<std::string>{"audio Take.wav", "midi Riff"}));
-  EXPECT_NE(rack().getSequencer(MediaViewController::kTakeSlot), take);
 }
 
 TEST_P(MediaLibrary, DeleteAsksFirst) {
