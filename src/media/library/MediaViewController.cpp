@@ -156,10 +156,6 @@ void MediaViewController::setInnerView(QWidget* v) {
 
 // ---------------------------------------------------------------- the list
 
-void MediaViewController::updateController() {
-  MediaListController::updateController();
-}
-
 void MediaViewController::loadFileList() {
   const std::vector<fenz::media::MediaFileRow> rows =
       fenz::media::listMediaFiles(mediaFolder(), [](const std::string& line) { FenzLog("%s", line.c_str()); });

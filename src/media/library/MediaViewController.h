@@ -56,8 +56,7 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   void importSonomaPasteboard() override;
   void continueAfterSoundCloudLogin() override;
 
-  // ---- the list
-  void updateController() override;
+  // ---- the list (read again each time the screen is shown: the base's updateController)
   void loadFileList() override;
 
   // ---- the buttons
