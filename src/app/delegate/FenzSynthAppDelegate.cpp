@@ -400,13 +400,12 @@ bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
   };
   const fenz::UrlRoute route = fenz::routeUrl(url);
   switch (route.action) {
-    case fenz::UrlAction::kLoadPatchFile: {
-      QString failure;
-      loadPatchFromPath(route.path, &failure);
-      main.showMainView();
-      finish(failure);
+    case fenz::UrlAction::kLoadPatchFile:
+      loadPatchFromPath(route.path, [this, done = std::move(done)](const QString& failure) {
+        mainViewController_->showMainView();
+        if (done) done(failure);
+      });
       return true;
-    }
     case fenz::UrlAction::kImportMedia:
       importMedia(route.path, std::move(done));
       return true;
@@ -443,7 +442,7 @@ void FenzSynthAppDelegate::importMedia(const QString& path, OpenDone done) {
   const QString mediaDir = QString::fromStdString(options_.folders.mediaDir);
   const std::atomic<bool>* stop = &workers_.stopping();
   workers_.run<fenz::MediaImportResult>(
-      [path, mediaDir, stop] { return fenz::importIntoMediaFolder(path, mediaDir, stop); },
+      [path, mediaDir, stop] { return fenz::importIntoMediaFolder(path, mediaDir, {stop, {}}); },
       [this, path, done = std::move(done)](const fenz::MediaImportResult& r) {
         if (!r.ok) {
           FenzLog("Error importing media file: %s", printable(r.error).c_str());
@@ -494,21 +493,30 @@ bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url, QString* failureTex
   return true;
 }
 
-bool FenzSynthAppDelegate::loadPatchFromPath(const QString& path, QString* failureText) {
+void FenzSynthAppDelegate::loadPatchFromPath(const QString& path, OpenDone done) {
+  // Off the main thread: the file may sit on a slow disk, and the main thread must keep answering
+  // the hand-off, SIGTERM and the MIDI notes queued for the keyboard meanwhile.
+  workers_.run<fenz::PatchText>([path] { return fenz::readPatchFile(path); },
+                                [this, path, done = std::move(done)](const fenz::PatchText& patch) {
+                                  const QString failure = applyPatchFile(path, patch);
+                                  if (done) done(failure);
+                                });
+}
+
+QString FenzSynthAppDelegate::applyPatchFile(const QString& path, const fenz::PatchText& patch) {
   MainViewController& main = *mainViewController_;
-  const fenz::PatchText patch = fenz::readPatchFile(path);
   fenz::PatchFailure failure = patch.failure;
   if (patch.text && main.rack())
     failure = fenz::failureOf(main.rack()->setProgramCoding(*patch.text, main.currentInstrument()));
   if (failure != fenz::PatchFailure::kNone) {
-    FenzLog("Cannot load the patch file %s", printable(path).c_str());
+    FenzLog("Cannot load the patch file %s%s%s", printable(path).c_str(), patch.detail.isEmpty() ? "" : ": ",
+            printable(patch.detail).c_str());
     const QString message = fenz::patchFailureMessage(failure, QFileInfo(path).fileName(), patch.detail);
     showAlert(QStringLiteral("Cannot load the sound"), message);
-    if (failureText) *failureText = message;
-    return false;
+    return message;
   }
   afterPatchLoad();
-  return true;
+  return {};
 }
 
 void FenzSynthAppDelegate::showAlert(const QString& title, const QString& message) {
