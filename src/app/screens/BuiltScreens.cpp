@@ -1,7 +1,10 @@
+#include "app/main/MainViewController.h"
 #include "app/screens/ScreenRegistry.h"
 #include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
+#include "app/screens/sound/ITunesPatchViewController.h"
+#include "app/screens/sound/SoundViewController.h"
 
 namespace fenz {
 
@@ -11,6 +14,12 @@ void registerBuiltScreens() {
                  [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
   registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
+  // The sound page and the patch-file list.
+  registerScreen(ScreenSlot::kSounds,
+                 [](MainViewController&) -> BaseViewController* { return new SoundViewController; });
+  registerScreen(ScreenSlot::kPatchFiles, [](MainViewController& m) -> BaseViewController* {
+    return new ITunesPatchViewController(m.mediaDir());
+  });
 }
 
 }  // namespace fenz
