@@ -51,7 +51,8 @@ std::optional<std::string> FenzUniquePath(std::string_view folder, std::string_v
   const bool hasExt = dot != std::string_view::npos && dot > 0;
   const std::string_view base = hasExt ? name.substr(0, dot) : name;
   const std::string_view ext = hasExt ? name.substr(dot + 1) : std::string_view();
-  std::string candidate = dir + (name.size() <= kFenzMaxNameBytes ? std::string(name) : fittedName(base, ext, hasExt, ""));
+  std::string candidate =
+      dir + (name.size() <= kFenzMaxNameBytes ? std::string(name) : fittedName(base, ext, hasExt, ""));
   if (!exists(candidate)) return candidate;
   for (long n = 1; n <= 1000000; ++n) {
     candidate = dir + fittedName(base, ext, hasExt, std::to_string(n));

@@ -450,7 +450,9 @@ void FenzSynthAppDelegate::importMedia(const QString& path, OpenDone done) {
   const QString mediaDir = QString::fromStdString(options_.folders.mediaDir);
   const std::atomic<bool>* stop = &workers_.stopping();
   workers_.run<fenz::MediaImportResult>(
-      [path, mediaDir, stop] { return fenz::importIntoMediaFolder(path, mediaDir, {stop, {}}); },
+      [path, mediaDir, stop] {
+        return fenz::importIntoMediaFolder(path, mediaDir, {stop, {}});
+      },
       [this, path, done = std::move(done)](const fenz::MediaImportResult& r) {
         if (!r.ok) {
           FenzLog("Error importing media file: %s", printable(r.error).c_str());

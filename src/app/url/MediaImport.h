@@ -21,7 +21,7 @@ struct MediaImportResult {
 };
 
 struct MediaImportControl {
-  const std::atomic<bool>* stop = nullptr;       // set meanwhile: the copy ends early, leaving nothing
+  const std::atomic<bool>* stop = nullptr;      // set meanwhile: the copy ends early, leaving nothing
   std::function<void(uint64_t copied)> copied;  // after each block copied
 };
 

@@ -51,7 +51,7 @@ struct Done {};
 template <class T>
 class [[nodiscard]] FileResult {
  public:
-  FileResult(T value) : value_(std::move(value)) {}    // NOLINT: a value converts
+  FileResult(T value) : value_(std::move(value)) {}          // NOLINT: a value converts
   FileResult(FileError error) : error_(std::move(error)) {}  // NOLINT: so does an error
 
   bool ok() const { return value_.has_value(); }

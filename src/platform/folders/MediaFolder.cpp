@@ -41,9 +41,8 @@ FileError tooLarge(std::string path, uint64_t maxBytes) {
 }
 
 std::chrono::system_clock::time_point timeOf(const struct timespec& t) {
-  return std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(t.tv_sec) +
-                                                                      std::chrono::nanoseconds(t.tv_nsec)));
+  return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+      std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
 }
 
 class Fd {

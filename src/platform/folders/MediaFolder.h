@@ -58,7 +58,7 @@ FileResult<std::string> readRegularFile(const std::string& path, uint64_t maxByt
 
 // What a copy in progress is told and asked.
 struct FileCopyControl {
-  const std::atomic<bool>* stop = nullptr;       // set: the copy ends (kStopped), leaving nothing
+  const std::atomic<bool>* stop = nullptr;      // set: the copy ends (kStopped), leaving nothing
   std::function<void(uint64_t copied)> copied;  // after each block, with the bytes so far
 };
 

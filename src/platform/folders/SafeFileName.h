@@ -19,6 +19,8 @@ namespace fenz {
 inline constexpr size_t kFileNumberRoom = 7;
 // The longest safe name, in bytes.
 inline constexpr size_t kMaxSafeNameBytes = kFenzMaxNameBytes - kFileNumberRoom;
+// The name of a file whose title leaves nothing (an empty program title saved as a patch file).
+inline constexpr char kUntitledFileName[] = "Untitled";
 
 // name as a safe file name: "/", control characters (C1 ones too) and bytes that are not valid
 // UTF-8 become "_"; leading dots go; a name left empty becomes fallback (a plain name the caller

@@ -27,9 +27,8 @@ int MediaListCompare(const MediaListItem& a, const MediaListItem& b, int mode) {
 }
 
 void sortMediaList(std::vector<std::shared_ptr<MediaListItem>>& rows, int mode) {
-  std::stable_sort(rows.begin(), rows.end(), [mode](const auto& a, const auto& b) {
-    return MediaListCompare(*a, *b, mode) < 0;
-  });
+  std::stable_sort(rows.begin(), rows.end(),
+                   [mode](const auto& a, const auto& b) { return MediaListCompare(*a, *b, mode) < 0; });
 }
 
 const char* mediaSortTitle(int mode) {

@@ -40,12 +40,9 @@ TEST(PatchFile, APatchFileGivesItsProgramTextOrSaysWhyNot) {
   struct Case {
     const char* name;
     PatchFailure failure;
-  } cases[] = {{"damaged.fenz", PatchFailure::kNotEncoded},
-               {"empty.fenz", PatchFailure::kNotEncoded},
-               {"huge.fenz", PatchFailure::kTooLarge},
-               {"folder.fenz", PatchFailure::kNotAFile},
-               {"x.fenz", PatchFailure::kNotAFile},
-               {"missing.fenz", PatchFailure::kUnreadable}};
+  } cases[] = {{"damaged.fenz", PatchFailure::kNotEncoded}, {"empty.fenz", PatchFailure::kNotEncoded},
+               {"huge.fenz", PatchFailure::kTooLarge},      {"folder.fenz", PatchFailure::kNotAFile},
+               {"x.fenz", PatchFailure::kNotAFile},         {"missing.fenz", PatchFailure::kUnreadable}};
   for (const Case& c : cases) {
     PatchText t;
     auto read = std::async(std::launch::async, [&] { t = readPatchFile(QString::fromStdString(dir.file(c.name))); });

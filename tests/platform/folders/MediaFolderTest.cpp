@@ -1,8 +1,8 @@
 // The media folder's module: one level listed with dates and without hidden names, names that are
 // not single plain names refused, nothing ever replaced, only regular files read and never with a
 // blocking open, and a copy that does not come out whole never placed.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -72,15 +72,14 @@ TEST(MediaFolder, NamesThatAreNotOnePlainNameAreRefused) {
   put(rig.at("keep.fenz"), "kept");
   put(rig.dir.file("Documents/outside.fenz"), "outside");
   put(rig.at(".import-ab12cd"), "a copy in progress");
-  const std::string names[] = {"", ".", "..", "../outside.fenz", "/etc/passwd", "sub/x", ".import-ab12cd",
-                               ".hidden", std::string("a\0b", 3)};
+  const std::string names[] = {
+      "", ".", "..", "../outside.fenz", "/etc/passwd", "sub/x", ".import-ab12cd", ".hidden", std::string("a\0b", 3)};
   for (const std::string& bad : names) {
     SCOPED_TRACE("name \"" + bad + "\"");
     for (const fenz::FileError& e :
          {rig.folder.write(bad, "x").error(), rig.folder.writeUnique(bad, "x").error(),
           rig.folder.read(bad, 100).error(), rig.folder.remove(bad).error(), rig.folder.move("keep.fenz", bad).error(),
-          rig.folder.move(bad, "new.fenz").error(),
-          rig.folder.importCopy(rig.at("keep.fenz"), bad).error()}) {
+          rig.folder.move(bad, "new.fenz").error(), rig.folder.importCopy(rig.at("keep.fenz"), bad).error()}) {
       EXPECT_EQ(e.step, FileStep::kName);
       EXPECT_EQ(e.fault, FileFault::kBadName);
       EXPECT_FALSE(e.reason.empty());

@@ -45,7 +45,7 @@ TEST(SafeFileName, Table) {
       {"....", "Untitled"},
   };
   for (const Case& c : cases) {
-    const std::string safe = fenz::safeFileName(c.name, "Untitled");
+    const std::string safe = fenz::safeFileName(c.name, fenz::kUntitledFileName);
     EXPECT_EQ(safe, c.safe) << c.name;
     EXPECT_TRUE(fenz::isMediaFileName(safe)) << c.name;
   }
@@ -56,14 +56,11 @@ TEST(SafeFileName, ATitleWithItsExtensionIsNeverHidden) {
     std::string title;
     std::string file;
   } cases[] = {
-      {"Warm Pad", "Warm Pad.fenz"},
-      {"", "Untitled.fenz"},  // not ".fenz"
-      {"..", "Untitled.fenz"},
-      {"../x", "_x.fenz"},
-      {"Bass v1.2", "Bass v1.2.fenz"},
-      {"Pad.", "Pad..fenz"},
+      {"Warm Pad", "Warm Pad.fenz"}, {"", "Untitled.fenz"},  // not ".fenz"
+      {"..", "Untitled.fenz"},       {"../x", "_x.fenz"},   {"Bass v1.2", "Bass v1.2.fenz"}, {"Pad.", "Pad..fenz"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fenz::safeFileNameWithExtension(c.title, "fenz", "Untitled"), c.file) << c.title;
+  for (const Case& c : cases)
+    EXPECT_EQ(fenz::safeFileNameWithExtension(c.title, "fenz", fenz::kUntitledFileName), c.file) << c.title;
 }
 
 TEST(SafeFileName, LongNamesAreCutOnACharacterAndLeaveRoomForANumber) {

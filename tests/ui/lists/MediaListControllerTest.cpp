@@ -1,8 +1,8 @@
 // The list base of the media screens over a real folder: rows read through the media folder's
 // module, sorting that keeps the selected file selected, the sort button's title, a reload that
 // keeps the selection on the file, and selection by name that scrolls the row into view.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QScrollArea>
@@ -92,9 +92,9 @@ std::vector<std::string> names(const MediaListController& c) {
 
 TEST(MediaListController, SortingStepsThroughTheModesAndTheSelectionFollowsTheFile) {
   fenz::test::TempDir dir;
-  file(dir, "b.wav", 4, 30);    // audio, 4 s, oldest
-  file(dir, "a.mid", 3, 10);    // MIDI, 3 s, newest
-  file(dir, "C.wav", 6, 20);    // audio, 6 s
+  file(dir, "b.wav", 4, 30);      // audio, 4 s, oldest
+  file(dir, "a.mid", 3, 10);      // MIDI, 3 s, newest
+  file(dir, "C.wav", 6, 20);      // audio, 6 s
   file(dir, ".import-x1", 1, 0);  // a copy in progress never shows
   FileListScreen screen(dir.path(), kMediaSortModes);
   screen.view();

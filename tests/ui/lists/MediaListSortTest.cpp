@@ -50,7 +50,8 @@ TEST(MediaListSort, EachComparatorOnPairsOfRows) {
       {*bass, *arp, kSortByType, 0},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(MediaListCompare(c.a, c.b, c.mode), c.order) << c.a.name() << " / " << c.b.name() << " in mode " << c.mode;
+    EXPECT_EQ(MediaListCompare(c.a, c.b, c.mode), c.order)
+        << c.a.name() << " / " << c.b.name() << " in mode " << c.mode;
 }
 
 TEST(MediaListSort, SortsInEveryMode) {
