@@ -24,8 +24,8 @@ SheetLayout layoutSheet(DeviceFamily family, float hostWidth, float hostHeight, 
   const float buttons = static_cast<float>(buttonCount) * kButtonPitch - (buttonCount > 0 ? kButtonInset : 0.0f);
   const float height = kPadding + titleHeight + gapAfterTitle + buttons + cancelGap + kPadding;
   // Whole points, so the panel's outline and the faces fall on pixels.
-  out.panel = {std::round((hostWidth - width) / 2.0f), std::round(std::max(0.0f, (hostHeight - height) / 2.0f)),
-               width, height};
+  out.panel = {std::round((hostWidth - width) / 2.0f), std::round(std::max(0.0f, (hostHeight - height) / 2.0f)), width,
+               height};
   const float left = out.panel.x + kPadding;
   const float inner = width - 2.0f * kPadding;
   out.title = {left, out.panel.y + kPadding, inner, titleHeight};

@@ -52,9 +52,8 @@ class SoundWindow : public testing::Test {
     SingleInstance::HandOff unused;
     ASSERT_EQ(handOff.claimOrHandOff(*name, QString(), &unused), SingleInstance::Claim::kFirst);
     ASSERT_TRUE(app->start());
-    handOff.setHandler([this](const QString& m, const SingleInstance::Reply& reply) {
-      app->delegate->answerHandOff(m, reply);
-    });
+    handOff.setHandler(
+        [this](const QString& m, const SingleInstance::Reply& reply) { app->delegate->answerHandOff(m, reply); });
     window = app->delegate->window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_EQ(capture.open(server.name()), "");

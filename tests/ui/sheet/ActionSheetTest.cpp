@@ -252,9 +252,9 @@ TEST_P(SheetGallery, ExportAndDeleteSheets) {
     ActionSheet* sheet;
   } shots[] = {
       {"sheet-export", new ActionSheet("Export Sound", &answers, "Cancel", "", {"Email", "Media Folder"})},
-      {"sheet-delete", new ActionSheet("Do you really want to delete Caf\u00e9 Nights With A Long Name.fenz ?",
-                                       &answers, "Cancel", "Delete Caf\u00e9 Nights With A Long Name.fenz",
-                                       {"Delete All Files"})},
+      {"sheet-delete",
+       new ActionSheet("Do you really want to delete Caf\u00e9 Nights With A Long Name.fenz ?", &answers, "Cancel",
+                       "Delete Caf\u00e9 Nights With A Long Name.fenz", {"Delete All Files"})},
   };
   QDir().mkpath(FENZ_SCREENSHOT_DIR);
   for (const Shot& shot : shots) {

@@ -72,7 +72,8 @@ void ITunesPatchViewController::viewDidLoad() {
     connect(a.button, &QAbstractButton::clicked, this, [this, b = a.button, run = a.run] { (this->*run)(b); });
   }
   // The list's white rows stand on a dark ground of their own inside the LCD panel.
-  if (auto* well = KVZOutlet<MainView>(v, "listWell")) well->setBackImage(fenz::ui::Image::named("patch_list_well.png"));
+  if (auto* well = KVZOutlet<MainView>(v, "listWell"))
+    well->setBackImage(fenz::ui::Image::named("patch_list_well.png"));
   // The scroll area fills its view and the list (QScrollArea::setWidget does) unless told not to.
   if (auto* area = KVZOutlet<QScrollArea>(v, "scrollView")) {
     area->viewport()->setAutoFillBackground(false);
@@ -120,14 +121,16 @@ void ITunesPatchViewController::load(QObject*) {
   MainViewController* m = main();
   if (!path || loading_ || !m || !m->screenServices().loadPatchFile) return;
   loading_ = true;
-  m->screenServices().loadPatchFile(qt(*path), [self = QPointer<ITunesPatchViewController>(this)](const QString& failure) {
-    if (!self) return;
-    self->loading_ = false;
-    MainViewController* main = self->main();
-    if (!failure.isEmpty() || !main) return;  // the sound is as it was, and the user was told
-    main->showSoundView(self);
-    if (fenz::ui::isTablet()) main->showMainView();
-  });
+  m->screenServices().loadPatchFile(qt(*path),
+                                    [self = QPointer<ITunesPatchViewController>(this)](const QString& failure) {
+                                      if (!self) return;
+                                      self->loading_ = false;
+                                      MainViewController* main = self->main();
+                                      if (!failure.isEmpty() || !main)
+                                        return;  // the sound is as it was, and the user was told
+                                      main->showSoundView(self);
+                                      if (fenz::ui::isTablet()) main->showMainView();
+                                    });
 }
 
 // ---------------------------------------------------------------- rename
@@ -149,7 +152,8 @@ bool ITunesPatchViewController::textFieldShouldReturn(QLineEdit* field) {
   // What stays selected: the file renamed, or, when the rename failed, the file as it was.
   std::string selected = oldName_;
   if (r.kind != Rename::Kind::kNothing) {
-    const std::string newPath = mediaFolder().pathOf(r.kind == Rename::Kind::kMove ? r.newName : field->text().toStdString());
+    const std::string newPath =
+        mediaFolder().pathOf(r.kind == Rename::Kind::kMove ? r.newName : field->text().toStdString());
     QString reason = qt(r.reason);
     if (r.kind == Rename::Kind::kMove) {
       const fenz::FileStatus moved = mediaFolder().move(oldName_, r.newName);
@@ -185,9 +189,9 @@ void ITunesPatchViewController::deleteFile(QObject*) {
   if (!name || deleteActionSheet_) return;
   deleteName_ = *name;
   const QString n = qt(deleteName_);
-  deleteActionSheet_ = new ActionSheet(QStringLiteral("Do you really want to delete %1 ?").arg(n), this,
-                                       QStringLiteral("Cancel"), QStringLiteral("Delete %1").arg(n),
-                                       {QString::fromLatin1(kDeleteAll)});
+  deleteActionSheet_ =
+      new ActionSheet(QStringLiteral("Do you really want to delete %1 ?").arg(n), this, QStringLiteral("Cancel"),
+                      QStringLiteral("Delete %1").arg(n), {QString::fromLatin1(kDeleteAll)});
   MainViewController* m = main();
   deleteActionSheet_->showInView(m ? m->view() : view());
 }

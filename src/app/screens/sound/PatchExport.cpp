@@ -58,7 +58,8 @@ MailMessage bankMail(const std::vector<ProgramText>& programs) {
   m.html = true;
   m.body = "<HTML><head></head><body><h4>" + html(QString::fromLatin1(kComposerName)) + " Bank</h4></body></HTML>";
   for (const ProgramText& p : programs)
-    if (const std::optional<std::string> encoded = encodePatch(p.coding)) m.attachments.push_back(attachment(p.title, *encoded));
+    if (const std::optional<std::string> encoded = encodePatch(p.coding))
+      m.attachments.push_back(attachment(p.title, *encoded));
   return m;
 }
 

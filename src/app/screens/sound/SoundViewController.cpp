@@ -46,7 +46,8 @@ SoundViewController::~SoundViewController() {
 
 QWidget* SoundViewController::loadView() {
   QWidget* v = makeFormView<Ui::SoundsView, Ui::SoundsView>();
-  if (fenz::ui::isTablet()) widenTo(v, fenz::ui::familyWindowSize(fenz::ui::DeviceFamily::kTablet).width - fenz::kTabletPanelX);
+  if (fenz::ui::isTablet())
+    widenTo(v, fenz::ui::familyWindowSize(fenz::ui::DeviceFamily::kTablet).width - fenz::kTabletPanelX);
   return v;
 }
 

@@ -1,14 +1,13 @@
 // The patch-file list in the whole application, over a real media folder: what it lists, sorting,
 // loading (a damaged file changes nothing and says so once), renaming in place (the extension
 // kept, never over another file, "/" refused) and deleting one file or all of them.
-#include "app/screens/sound/SoundTestKit.h"
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <QLineEdit>
 
 #include "app/screens/sound/PatchExport.h"
+#include "app/screens/sound/SoundTestKit.h"
 #include "ui/kvz/TextFieldDelegate.h"
 #include "ui/views/MainView.h"
 

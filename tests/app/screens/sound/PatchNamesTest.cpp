@@ -27,7 +27,7 @@ TEST(PatchNames, ATitleBecomesOneVisibleFileName) {
   } cases[] = {
       {"Warm Pad", "Warm Pad.fenz"},
       {"Caf\xc3\xa9", "Caf\xc3\xa9.fenz"},  // UTF-8 as it stands
-      {"", "Untitled.fenz"},                  // never the hidden ".fenz"
+      {"", "Untitled.fenz"},                // never the hidden ".fenz"
       {"...", "Untitled.fenz"},
       {"../x", "_x.fenz"},  // named safely, not refused
       {"a/b", "a_b.fenz"},
@@ -43,9 +43,8 @@ TEST(PatchNames, TheMailSpellsTheTitleWithPercentEscapes) {
     const char* title;
     const char* escaped;
   } cases[] = {
-      {"Warm Pad", "Warm%20Pad"},   {"Caf\xc3\xa9", "Caf%C3%A9"}, {"a/b", "a%2Fb"},
-      {"100%", "100%25"},           {"x#y", "x%23y"},             {"A&B (v2)", "A&B%20(v2)"},
-      {"<b>", "%3Cb%3E"},           {"", ""},
+      {"Warm Pad", "Warm%20Pad"}, {"Caf\xc3\xa9", "Caf%C3%A9"}, {"a/b", "a%2Fb"},   {"100%", "100%25"},
+      {"x#y", "x%23y"},           {"A&B (v2)", "A&B%20(v2)"},   {"<b>", "%3Cb%3E"}, {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(escapeTitleForMail(c.title), c.escaped) << c.title;
 }
@@ -90,8 +89,8 @@ TEST(PatchList, ListsOnlyVisibleFilesWhoseExtensionIsFenz) {
   struct Case {
     const char* name;
     bool listed;
-  } cases[] = {{"Warm Pad.fenz", true}, {"a.b.fenz", true},  {".fenz", false},      {".x.fenz", false},
-               {"x.fenz.bak", false},   {"x.fenzx", false},  {"x.FENZ", false},     {"fenz", false},
+  } cases[] = {{"Warm Pad.fenz", true}, {"a.b.fenz", true}, {".fenz", false},  {".x.fenz", false},
+               {"x.fenz.bak", false},   {"x.fenzx", false}, {"x.FENZ", false}, {"fenz", false},
                {"take.wav", false},     {"", false}};
   for (const Case& c : cases) EXPECT_EQ(isPatchFileName(c.name), c.listed) << c.name;
   EXPECT_EQ(nameStem("Warm.Pad.fenz"), "Warm.Pad");

@@ -2,13 +2,12 @@
 // families at 1x and 2x, into screenshots/app for people to look at: the page on its second page
 // of a user bank with a UTF-8 title, its export sheet, the list with a name being typed, and the
 // delete question. Each is checked for the part that must show.
-#include "app/screens/sound/SoundTestKit.h"
-
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
 
 #include "app/screens/sound/PatchExport.h"
+#include "app/screens/sound/SoundTestKit.h"
 
 namespace {
 

@@ -1,12 +1,11 @@
 // The sound page in the whole application: reached from the main screen, choosing loads, and
 // sounds and banks leave by mail and into the media folder as patch files that load back.
-#include "app/screens/sound/SoundTestKit.h"
-
 #include <sys/stat.h>
 
 #include "app/device/MainSettings.h"
 #include "app/screens/sound/PatchExport.h"
 #include "app/screens/sound/PatchListRules.h"
+#include "app/screens/sound/SoundTestKit.h"
 
 namespace {
 
@@ -148,7 +147,7 @@ TEST_P(SoundPage, ASoundGoesIntoTheMediaFolderAsItIsEditedUnderAFreeName) {
 }
 
 TEST_P(SoundPage, ABankExportedTwiceGivesSixtyFourFilesOfItsStoredSounds) {
-  click(page->userBankSelect()->digiInc());  // User 2: programs 64 to 95
+  click(page->userBankSelect()->digiInc());   // User 2: programs 64 to 95
   rack().setParamIdx(kCutoff, 0, 0.125f, 0);  // an edit is not a stored sound
   exportVia(page->emailBankButton(), "Media Folder");
   exportVia(page->emailBankButton(), "Media Folder");
@@ -273,7 +272,8 @@ TEST_P(SoundPage, AFolderThatCannotBeWrittenIsLoggedAndTheUserTold) {
       << app->alerts.shown[0].message.toStdString();
   exportVia(page->emailBankButton(), "Media Folder");
   ASSERT_EQ(app->alerts.shown.size(), 2u) << "one message for the whole bank";
-  EXPECT_TRUE(app->alerts.shown[1].message.startsWith("32 of the bank's 32 sounds")) << app->alerts.shown[1].message.toStdString();
+  EXPECT_TRUE(app->alerts.shown[1].message.startsWith("32 of the bank's 32 sounds"))
+      << app->alerts.shown[1].message.toStdString();
   EXPECT_EQ(rack().getCodingInstrument(0), before);
   EXPECT_EQ(readBytes(mediaDir()), "not a folder");
 }
