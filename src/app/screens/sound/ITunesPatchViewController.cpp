@@ -167,8 +167,13 @@ bool ITunesPatchViewController::textFieldShouldReturn(QLineEdit* field) {
     } else {
       FenzLog("%s can not be renamed because:%s", FenzPrintable(newPath).c_str(), r.reason.c_str());
     }
-    if (selected == oldName_)
-      tell(QStringLiteral("Rename"), QStringLiteral("\u201C%1\u201D cannot be renamed: %2.").arg(qt(oldName_), reason));
+    if (selected == oldName_) {
+      const QString what =
+          r.kind == Rename::Kind::kMove
+              ? QStringLiteral("\u201C%1\u201D cannot be renamed \u201C%2\u201D").arg(qt(oldName_), qt(r.newName))
+              : QStringLiteral("\u201C%1\u201D cannot be renamed").arg(qt(oldName_));
+      tell(QStringLiteral("Rename"), QStringLiteral("%1: %2.").arg(what, reason));
+    }
   }
   renaming_ = false;
   if (listView()) listView()->finishEditSelected();
