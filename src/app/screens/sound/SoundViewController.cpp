@@ -139,7 +139,11 @@ std::string SoundViewController::savePatch(std::string_view title, std::string_v
     return {};
   }
   MainViewController* m = main();
-  const fenz::MediaFolder folder(m ? m->mediaDir() : std::string());
+  if (!m || m->mediaDir().empty()) {
+    *error = "there is no media folder";
+    return {};
+  }
+  const fenz::MediaFolder folder(m->mediaDir());
   const fenz::FileResult<std::string> placed = folder.writeUnique(fenz::patch::patchFileName(title), *encoded);
   if (placed) return *placed;
   FenzLog("Cannot save patch");
