@@ -21,6 +21,7 @@
 #include "app/launch/SingleInstance.h"
 #include "app/launch/StartEnvironment.h"
 #include "app/screens/ScreenRegistry.h"
+#include "app/url/LocalPath.h"
 #include "app/url/UrlRoute.h"
 #include "common/FenzLog.h"
 #include "common/FenzText.h"
@@ -36,7 +37,8 @@
 int main(int argc, char** argv) {
   const auto processStart = std::chrono::steady_clock::now();
   QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  // As the file system gives them: a file name need not be UTF-8.
+  for (int i = 1; i < argc; ++i) args << fenz::localPathFromBytes(argv[i]);
   const fenz::CommandLine cl = fenz::parseCommandLine(args);
   if (cl.help) {
     std::fputs(fenz::commandLineUsage().toLocal8Bit().constData(), stdout);
@@ -67,7 +69,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   const fenz::AppFolders folders = fenz::systemFolders();
-  const QUrl launchUrl = cl.argument.isEmpty() ? QUrl() : fenz::urlFromArgument(cl.argument, QDir::currentPath());
+  const QUrl launchUrl = cl.argument.isEmpty() ? QUrl() : fenz::urlFromArgument(cl.argument, fenz::currentWorkingDir());
   // One copy per user and data folder, settled before anything else is made: a second start hands
   // its argument to the first and ends, even when both start at the same moment.
   QString socketError;

@@ -74,6 +74,7 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
   connect(&diagnosticsTimer_, &QTimer::timeout, this, [this] {
     if (AudioRack* rack = mainViewController_ ? mainViewController_->rack() : nullptr)
       fenz::logEngineDiagnostics(*rack);
+    if (CoreMidiHandler* midi = CoreMidiHandler::sharedHandler()) midi->reportDroppedInput();
   });
   wheelsTimer_.setInterval(kWheelsTimerMs);
   connect(&wheelsTimer_, &QTimer::timeout, this, [this] {
@@ -393,7 +394,7 @@ void FenzSynthAppDelegate::answerHandOff(const QString& message, const std::func
     reply(QString::fromLatin1(fenz::SingleInstance::kShown));
     return;
   }
-  const bool taken = handleOpenURL(QUrl(message), [reply](const QString& failure) {
+  const bool taken = handleOpenURL(fenz::urlFromHandOff(message), [reply](const QString& failure) {
     reply(failure.isEmpty() ? QString::fromLatin1(fenz::SingleInstance::kOpened)
                             : fenz::SingleInstance::refusedReply(failure));
   });
@@ -424,6 +425,10 @@ bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
       } else {
         finish(QStringLiteral("the sound-sharing service is not part of this build"));
       }
+      return false;
+    case fenz::UrlAction::kBadLink:
+      showAlert(QStringLiteral("Cannot open the link"), route.reason);
+      finish(route.reason);
       return false;
     case fenz::UrlAction::kRefuse:
       finish(QStringLiteral("FenzSynth opens files and fenzmidi: links, not this"));

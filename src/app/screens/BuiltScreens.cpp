@@ -1,5 +1,6 @@
 #include "app/main/MainViewController.h"
 #include "app/screens/ScreenRegistry.h"
+#include "app/screens/editor/EditorScreens.h"
 #include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
@@ -14,6 +15,7 @@ void registerBuiltScreens() {
                  [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
   registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
+  registerEditorScreens();
   // The sound page and the patch-file list.
   registerScreen(ScreenSlot::kSounds,
                  [](MainViewController&) -> BaseViewController* { return new SoundViewController; });

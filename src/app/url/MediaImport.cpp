@@ -1,8 +1,8 @@
 #include "app/url/MediaImport.h"
 
-#include <QFile>
 #include <QFileInfo>
 
+#include "app/url/LocalPath.h"
 #include "platform/folders/MediaFolder.h"
 #include "platform/folders/SafeFileName.h"
 
@@ -13,8 +13,9 @@ namespace {
 // The name of a file that is nothing but dots.
 constexpr char kFallbackName[] = "Imported file";
 
+// The path's bytes, as the file system gave them (LocalPath.h).
 std::string bytesOf(const QString& path) {
-  return QFile::encodeName(path).toStdString();
+  return localPathBytes(path).toStdString();
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ MediaImportResult importIntoMediaFolder(const QString& source, const QString& me
     return r;
   }
   r.ok = true;
-  r.copyPath = QFile::decodeName(QByteArray::fromStdString(*placed));
+  r.copyPath = localPathFromBytes(QByteArray::fromStdString(*placed));
   return r;
 }
 

@@ -1,14 +1,13 @@
 #include "app/url/PatchFile.h"
 
-#include <QFile>
-
+#include "app/url/LocalPath.h"
 #include "common/PatchCodec.h"
 #include "platform/folders/MediaFolder.h"
 
 namespace fenz {
 
 PatchText readPatchFile(const QString& path) {
-  const FileResult<std::string> bytes = readRegularFile(QFile::encodeName(path).toStdString(), kMaxPatchFileBytes);
+  const FileResult<std::string> bytes = readRegularFile(localPathBytes(path).toStdString(), kMaxPatchFileBytes);
   if (bytes) return decodePatchFile(*bytes);
   PatchText out;
   switch (bytes.error().fault) {

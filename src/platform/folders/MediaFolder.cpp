@@ -200,21 +200,20 @@ FileResult<std::string> MediaFolder::read(std::string_view name, uint64_t maxByt
 }
 
 FileResult<std::string> MediaFolder::write(std::string_view name, std::string_view bytes) const {
-  if (!isMediaFileName(name)) return badName(*this, name);
-  if (const FolderStatus made = ensureFolder(path_, kSharedFolderMode); !made)
-    return refusal(FileStep::kCreate, FileFault::kSystem, path_, made.error);
-  NoReplaceFile file(path_, ".write-");
-  file.write(bytes);
-  return placed(file, file.placeAs(name, kMediaFileMode));
+  return writeNew(name, bytes, false);
 }
 
 FileResult<std::string> MediaFolder::writeUnique(std::string_view name, std::string_view bytes) const {
+  return writeNew(name, bytes, true);
+}
+
+FileResult<std::string> MediaFolder::writeNew(std::string_view name, std::string_view bytes, bool numbered) const {
   if (!isMediaFileName(name)) return badName(*this, name);
   if (const FolderStatus made = ensureFolder(path_, kSharedFolderMode); !made)
     return refusal(FileStep::kCreate, FileFault::kSystem, path_, made.error);
   NoReplaceFile file(path_, ".write-");
   file.write(bytes);
-  return placed(file, file.place(name, kMediaFileMode));
+  return placed(file, numbered ? file.place(name, kMediaFileMode) : file.placeAs(name, kMediaFileMode));
 }
 
 FileStatus MediaFolder::remove(std::string_view name) const {

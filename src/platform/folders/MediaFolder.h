@@ -93,6 +93,9 @@ class MediaFolder {
                                      const FileCopyControl& control = {}) const;
 
  private:
+  // A temporary file of bytes placed as name, or the next free numbered name when numbered.
+  FileResult<std::string> writeNew(std::string_view name, std::string_view bytes, bool numbered) const;
+
   std::string path_;
 };
 

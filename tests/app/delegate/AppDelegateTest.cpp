@@ -197,6 +197,40 @@ TEST_P(AppDelegate, ASecondStartHearsWhatBecameOfItsRequest) {
   }
 }
 
+// A name the file system gives as bytes that are not UTF-8, handed over as a second start sends
+// it: the sound loads, and the media copy keeps the name's bytes.
+TEST_P(AppDelegate, FilesWhoseNamesAreNotUtf8Open) {
+  const std::string text = programWithCutoff(rack(), 4, 0.375f);
+  const std::string patch = file("Warm \xe9t\xe9.fenz", coded(text));
+  const std::string media = file("take \xff.wav", "RIFF....");
+  for (const std::string& path : {patch, media}) {
+    const QString message = QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))
+                                .toString(QUrl::FullyEncoded);
+    std::optional<QString> reply;
+    delegate().answerHandOff(message, [&](const QString& r) { reply = r; });
+    ASSERT_TRUE(test::runEventLoopUntil([&] { return reply.has_value(); }, 10.0));
+    EXPECT_EQ(reply->toStdString(), "opened") << message.toStdString();
+  }
+  EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.375f);
+  std::vector<std::string> copies;
+  for (const auto& e : std::filesystem::directory_iterator(app.install.folders.mediaDir))
+    copies.push_back(e.path().filename().string());
+  EXPECT_EQ(copies, std::vector<std::string>{"take \xff.wav"});
+}
+
+// A damaged link is refused as one, its text shortened, whichever copy it reaches.
+TEST_P(AppDelegate, ADamagedLinkIsRefusedAsDamaged) {
+  const QString link = "fenzmidi:name=Warm Pad___patch=" + QString(100, 'A');
+  std::optional<QString> reply;
+  delegate().answerHandOff(link, [&](const QString& r) { reply = r; });
+  ASSERT_TRUE(test::runEventLoopUntil([&] { return reply.has_value(); }, 10.0));
+  EXPECT_TRUE(reply->startsWith("refused The link \u201Cfenzmidi:name=Warm Pad___patch=AAA")) << reply->toStdString();
+  EXPECT_TRUE(reply->contains("\u2026\u201D is damaged")) << reply->toStdString();
+  ASSERT_EQ(app.alerts.shown.size(), 1u);
+  EXPECT_EQ(app.alerts.shown[0].title, "Cannot open the link");
+  EXPECT_LT(app.alerts.shown[0].message.size(), 200);
+}
+
 TEST_P(AppDelegate, TheCopyPasteReturnAndTheLoginRedirect) {
   EXPECT_TRUE(delegate().openURL(QUrl("fenzmidi://audiocopy?source=x")));
   const CallLog calls = app.takeCalls();
