@@ -121,16 +121,17 @@ void ITunesPatchViewController::load(QObject*) {
   MainViewController* m = main();
   if (!path || loading_ || !m || !m->screenServices().loadPatchFile) return;
   loading_ = true;
-  m->screenServices().loadPatchFile(qt(*path),
-                                    [self = QPointer<ITunesPatchViewController>(this)](const QString& failure) {
-                                      if (!self) return;
-                                      self->loading_ = false;
-                                      MainViewController* main = self->main();
-                                      if (!failure.isEmpty() || !main)
-                                        return;  // the sound is as it was, and the user was told
-                                      main->showSoundView(self);
-                                      if (fenz::ui::isTablet()) main->showMainView();
-                                    });
+  m->screenServices().loadPatchFile(qt(*path), [self = QPointer<ITunesPatchViewController>(this)](const QString& f) {
+    if (self) self->patchLoaded(f);
+  });
+}
+
+void ITunesPatchViewController::patchLoaded(const QString& failure) {
+  loading_ = false;
+  MainViewController* m = main();
+  if (!failure.isEmpty() || !m) return;  // the sound is as it was, and the user was told
+  m->showSoundView(this);
+  if (fenz::ui::isTablet()) m->showMainView();
 }
 
 // ---------------------------------------------------------------- rename

@@ -71,6 +71,8 @@ class ITunesPatchViewController : public MediaListController,
 
  private:
   MainViewController* main() const;
+  // A load's end: on success the sound page (and on the tablet the main view).
+  void patchLoaded(const QString& failure);
   void tell(const QString& title, const QString& message) const;
   // Removes one file; false when it could not (logged).
   bool removeFile(const std::string& name, std::string* error);
