@@ -4,6 +4,7 @@
 #include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
+#include "app/screens/settings/SettingsViewController.h"
 #include "app/screens/sound/ITunesPatchViewController.h"
 #include "app/screens/sound/SoundViewController.h"
 
@@ -16,6 +17,8 @@ void registerBuiltScreens() {
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
   registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
   registerEditorScreens();
+  registerScreen(ScreenSlot::kSettings,
+                 [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });
   // The sound page and the patch-file list.
   registerScreen(ScreenSlot::kSounds,
                  [](MainViewController&) -> BaseViewController* { return new SoundViewController; });
