@@ -7,6 +7,7 @@
 #include "imagegen/KeysArtwork.h"
 #include "imagegen/MainArtwork.h"
 #include "imagegen/PerformArtwork.h"
+#include "imagegen/SoundArtwork.h"
 #include "ui/DeviceFamily.h"
 #include "ui/controls/WheelMath.h"
 #include "ui/views/PrepareGeometry.h"
@@ -113,6 +114,10 @@ const std::vector<ImageSpec>& imageTable() {
       {"lock_image", {40, 32}, drawLockImage},
       {"oct_overview_image", {278, 58}, drawOctOverviewImage},
       {"oct_overview_image~phone", {322, 20}, drawOctOverviewImage},
+      // The patch-file list: the ground its rows stand on, at the size of the list's place in the
+      // tablet's and the phone's form.
+      {"patch_list_well", {472, 142}, drawPatchListWell},
+      {"patch_list_well~phone", {456, 222}, drawPatchListWell},
   };
   return table;
 }
