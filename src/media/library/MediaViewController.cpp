@@ -12,7 +12,6 @@
 #include "host/rack/AudioRack.h"
 #include "host/sequencer/AudioSequencer.h"
 #include "host/sequencer/SoundRecord.h"
-#include "media/library/ActionSheet.h"
 #include "media/library/MediaListing.h"
 #include "media/library/TapeScreenLoader.h"
 #include "platform/preview_player/PreviewFileSource.h"
@@ -26,7 +25,7 @@
 #include "ui_MediaView-iPad.h"
 #include "ui_MediaView.h"
 
-using fenz::media::ActionSheet;
+using fenz::media::ChoiceSheet;
 using fenz::media::TrackChoice;
 
 namespace {
@@ -49,7 +48,9 @@ MediaViewController::MediaViewController(MainViewController& main, std::unique_p
 MediaViewController::~MediaViewController() {
   // The preview's end must not reach a screen that is gone.
   stopAudioPreview();
-  if (sheet_) sheet_->deleteLater();
+  // An open sheet tells nobody once its owner is gone.
+  delete deleteSheet_.data();
+  delete trackSheet_.data();
 }
 
 MainViewController* MediaViewController::main() const {
@@ -408,18 +409,17 @@ void MediaViewController::audioPlayerDidFinishPlaying(bool) {
 // ---------------------------------------------------------------- the track sheet
 
 void MediaViewController::showTrackSheet(TrackAction action, int slot, const std::vector<TrackChoice>& choices) {
-  if (sheet_) sheet_->dismiss();
-  ActionSheet::Spec spec;
-  spec.title = QString::fromLatin1(fenz::media::kTrackSheetTitle);
+  if (trackSheet_) trackSheet_->dismiss();
+  QStringList titles;
   std::vector<int> tracks;
   for (const TrackChoice& c : choices) {
-    spec.buttons << QString::fromStdString(c.title);
+    titles << QString::fromStdString(c.title);
     tracks.push_back(c.index);
   }
   QWidget* over = main_ ? main_->view() : view();
-  sheet_ = ActionSheet::present(over, std::move(spec), [this, action, slot, tracks](int button) {
-    answerTrackSheet(action, slot, tracks, button);
-  });
+  trackSheet_ = ChoiceSheet::present(
+      over, QString::fromLatin1(fenz::media::kTrackSheetTitle), titles,
+      [this, action, slot, tracks](int button) { answerTrackSheet(action, slot, tracks, button); });
 }
 
 void MediaViewController::answerTrackSheet(TrackAction action, int slot, std::vector<int> tracks, int button) {
@@ -442,24 +442,25 @@ void MediaViewController::answerTrackSheet(TrackAction action, int slot, std::ve
 
 void MediaViewController::deleteFile(QObject*) {
   const std::optional<std::string> name = getSelectedName();
-  if (!name) return;
-  if (sheet_) sheet_->dismiss();
-  ActionSheet::Spec spec;
-  spec.title = QString::fromStdString(fenz::media::deleteSheetTitle(*name));
-  spec.buttons = {QString::fromLatin1(fenz::media::kDeleteButton), QString::fromLatin1(fenz::media::kCancelButton)};
-  spec.destructiveButton = 0;
-  spec.cancelButton = 1;
-  QWidget* over = main_ ? main_->view() : view();
+  if (!name || deleteSheet_) return;
   // The file named when the sheet opened is the one removed, whatever the list shows meanwhile.
-  sheet_ = ActionSheet::present(over, std::move(spec), [this, file = *name](int button) {
-    if (button != 0) return;
-    stopAudioPreview();
-    const fenz::FileStatus removed = mediaFolder().remove(file);
-    if (!removed)
-      FenzLog("%s can not be removed because:%s", printable(mediaFolder().pathOf(file)).c_str(),
-              removed.error().reason.c_str());
-    loadFileList();
-  });
+  deleteName_ = *name;
+  deleteSheet_ = new ActionSheet(QString::fromStdString(fenz::media::deleteSheetTitle(deleteName_)), this,
+                                 QString::fromLatin1(fenz::media::kCancelButton),
+                                 QString::fromLatin1(fenz::media::kDeleteButton), {});
+  deleteSheet_->showInView(main_ ? main_->view() : view());
+}
+
+void MediaViewController::actionSheet(ActionSheet* sheet, int buttonIndex, const QString&) {
+  if (!sheet || sheet != deleteSheet_) return;
+  deleteSheet_ = nullptr;
+  if (buttonIndex < 0 || buttonIndex != sheet->destructiveButtonIndex()) return;
+  stopAudioPreview();
+  const fenz::FileStatus removed = mediaFolder().remove(deleteName_);
+  if (!removed)
+    FenzLog("%s can not be removed because:%s", printable(mediaFolder().pathOf(deleteName_)).c_str(),
+            removed.error().reason.c_str());
+  loadFileList();
 }
 
 void MediaViewController::rename(QObject*) {

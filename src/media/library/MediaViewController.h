@@ -23,11 +23,12 @@
 #include <vector>
 
 #include "app/screens/ScreenInterfaces.h"
-#include "media/library/ActionSheet.h"
+#include "media/library/ChoiceSheet.h"
 #include "media/library/MediaRules.h"
 #include "media/library/MediaTape.h"
 #include "ui/kvz/TextFieldDelegate.h"
 #include "ui/lists/MediaListController.h"
+#include "ui/sheet/ActionSheet.h"
 #include "ui/time/UiClock.h"
 
 class AudioRack;
@@ -35,7 +36,10 @@ class AudioSequencer;
 class MainViewController;
 class QAbstractButton;
 
-class MediaViewController : public MediaListController, public fenz::MediaScreen, public fenz::ui::TextFieldDelegate {
+class MediaViewController : public MediaListController,
+                            public fenz::MediaScreen,
+                            public fenz::ui::TextFieldDelegate,
+                            public ActionSheetDelegate {
   Q_OBJECT
 
  public:
@@ -91,8 +95,12 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   void updatePlayback();
   bool isPlayingAudio() const;
   bool isPlayingMidi() const;
-  // The open delete or track sheet, or null.
-  fenz::media::ActionSheet* openSheet() const { return sheet_; }
+  // The open delete sheet and track sheet, or null.
+  ActionSheet* deleteSheet() const { return deleteSheet_; }
+  fenz::media::ChoiceSheet* trackSheet() const { return trackSheet_; }
+
+  // ---- ActionSheetDelegate (the delete sheet)
+  void actionSheet(ActionSheet* sheet, int buttonIndex, const QString& buttonTitle) override;
 
   // ---- TextFieldDelegate (the name field of the row being renamed)
   bool textFieldShouldReturn(QLineEdit* field) override;
@@ -139,7 +147,9 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   std::optional<std::string> currentCoding_;
   std::unique_ptr<fenz::ui::UiTimer> playbackTimer_;
   std::unique_ptr<fenz::ui::UiTimer> restoreTimer_;
-  QPointer<fenz::media::ActionSheet> sheet_;
+  QPointer<ActionSheet> deleteSheet_;
+  std::string deleteName_;  // the file the delete sheet names
+  QPointer<fenz::media::ChoiceSheet> trackSheet_;
   std::string oldName_;
   std::vector<std::string> notBuiltLogged_;
 };

@@ -26,7 +26,7 @@
 namespace {
 
 using namespace fenz;
-using fenz::media::ActionSheet;
+using fenz::media::ChoiceSheet;
 using fenz::test::AppHarness;
 using fenz::test::MidiNote;
 using fenz::test::MidiTrack;
@@ -287,7 +287,7 @@ TEST_P(MediaLibrary, TheTrackSheetChoosesWhatPlaysAndWhatIsLoaded) {
                                      }));
   MediaViewController& m = show();
   click(m.playButton());
-  ActionSheet* sheet = m.openSheet();
+  ChoiceSheet* sheet = m.trackSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->title(), "Select Track from MIDI File");
   ASSERT_EQ(sheet->buttonTitles().size(), 3);
@@ -311,12 +311,12 @@ TEST_P(MediaLibrary, TheTrackSheetChoosesWhatPlaysAndWhatIsLoaded) {
   tapeCalls.clear();
   AudioSequencer* spare = rack().getSequencer(MediaViewController::kLoadSlot);
   click(m.loadButton());
-  ASSERT_NE(m.openSheet(), nullptr);
-  m.openSheet()->dismiss();
+  ASSERT_NE(m.trackSheet(), nullptr);
+  m.trackSheet()->dismiss();
   EXPECT_TRUE(tapeCalls.empty());
   click(m.loadButton());
-  ASSERT_NE(m.openSheet(), nullptr);
-  click(m.openSheet()->button(1));
+  ASSERT_NE(m.trackSheet(), nullptr);
+  click(m.trackSheet()->button(1));
   EXPECT_EQ(tapeCalls, std::vector<std::string>{"midi Lead"});
   EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot), spare) << "the tape swaps, not the library";
 }
@@ -362,15 +362,17 @@ TEST_P(MediaLibrary, DeleteAsksFirst) {
   MediaViewController& m = show();
   select(m, "Old Take.wav");
   click(m.deleteButton());
-  ActionSheet* sheet = m.openSheet();
+  ActionSheet* sheet = m.deleteSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->title(), "Do you really want to delete Old Take.wav ?");
-  EXPECT_EQ(sheet->buttonTitles(), (QStringList{"Delete", "Cancel"}));
+  ASSERT_EQ(sheet->numberOfButtons(), 2);
+  EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->destructiveButtonIndex()), "Delete");
+  EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), "Cancel");
   shoot("delete");
-  click(sheet->button(1));
+  click(sheet->button(sheet->cancelButtonIndex()));
   EXPECT_TRUE(exists("Old Take.wav"));
   click(m.deleteButton());
-  click(m.openSheet()->button(0));
+  click(m.deleteSheet()->button(m.deleteSheet()->destructiveButtonIndex()));
   EXPECT_FALSE(exists("Old Take.wav"));
   EXPECT_EQ(names(m), std::vector<std::string>{"Keep.wav"});
 }
