@@ -8,6 +8,7 @@
 #include "imagegen/MainArtwork.h"
 #include "imagegen/MediaArtwork.h"
 #include "imagegen/PerformArtwork.h"
+#include "imagegen/SoundArtwork.h"
 #include "imagegen/TapeArtwork.h"
 #include "ui/DeviceFamily.h"
 #include "ui/controls/WheelMath.h"
@@ -122,6 +123,10 @@ const std::vector<ImageSpec>& imageTable() {
       {"oct_overview_image~phone", {322, 20}, drawOctOverviewImage},
       // The tape panel: the corner of the recording view's loop handles (10 points across, 15 down).
       {"loop_handle", {10, 15}, drawLoopHandle},
+      // The patch-file list: the ground its rows stand on, at the size of the list's place in the
+      // tablet's and the phone's form.
+      {"patch_list_well", {472, 142}, drawPatchListWell},
+      {"patch_list_well~phone", {456, 222}, drawPatchListWell},
   };
   return table;
 }

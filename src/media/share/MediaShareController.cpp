@@ -13,7 +13,6 @@
 #include "common/FenzPath.h"
 #include "common/FenzText.h"
 #include "host/audio/AudioManager.h"
-#include "media/library/ActionSheet.h"
 #include "media/library/MediaViewController.h"
 #include "media/share/BeatMakerPasteboard.h"
 #include "media/share/ShareRules.h"
@@ -31,6 +30,7 @@
 #include "platform/settings/Settings.h"
 #include "ui/lists/ListView.h"
 #include "ui/lists/MediaListItem.h"
+#include "ui/sheet/ActionSheet.h"
 
 namespace fenz::media {
 
@@ -63,6 +63,8 @@ MediaShareController::MediaShareController(MediaViewController& screen, MainView
 }
 
 MediaShareController::~MediaShareController() {
+  // An open menu goes first and tells nobody.
+  delete menu_.data();
   // The screen is going: its list is not read again; a pasted file already in the media folder
   // stays there, an empty target goes.
   destroying_ = true;
@@ -128,38 +130,36 @@ void MediaShareController::exportMenu() {
   if (item->type() != fenz::ui::kMediaTypeMidi) {
     const AudioFileInfoResult probe = probeAudioFile(screen_.mediaFolder().pathOf(*name));
     if (!probe) {
-      FenzLog("%s returns %d for %s",
-              probe.step == AudioFileStep::Open ? "ExtAudioFileOpenURL" : "ExtAudioFileGetProperty", probe.code,
-              printable(*name).c_str());
+      FenzLog("%s returns %d for %s", probe.step == AudioFileStep::Open ? "ExtAudioFileOpenURL" : "ExtAudioFileGetProperty",
+              probe.code, printable(*name).c_str());
       return;
     }
     kind = audioExportKind(probe.info);
   }
-  ActionSheet::Spec spec;
-  spec.title = q(exportMenuTitle(*name));
-  for (const std::string& b : exportButtons(kind)) spec.buttons << q(b);
-  spec.buttons << QString::fromLatin1(kMenuCancelButton);
-  spec.cancelButton = static_cast<int>(spec.buttons.size()) - 1;
-  if (menu_) menu_->dismiss();
-  const QStringList titles = spec.buttons;
-  QWidget* over = main() ? main()->view() : screen_.view();
-  menu_ = ActionSheet::present(over, std::move(spec), [this, titles](int button) {
-    if (button >= 0 && button < titles.size()) answerMenu(true, titles[button]);
-  });
+  showMenu(true, q(exportMenuTitle(*name)), exportButtons(kind));
 }
 
 void MediaShareController::importMenu() {
-  ActionSheet::Spec spec;
-  spec.title = QString::fromLatin1(kImportMenuTitle);
-  for (const std::string& b : importButtons()) spec.buttons << q(b);
-  spec.buttons << QString::fromLatin1(kMenuCancelButton);
-  spec.cancelButton = static_cast<int>(spec.buttons.size()) - 1;
-  if (menu_) menu_->dismiss();
-  const QStringList titles = spec.buttons;
-  QWidget* over = main() ? main()->view() : screen_.view();
-  menu_ = ActionSheet::present(over, std::move(spec), [this, titles](int button) {
-    if (button >= 0 && button < titles.size()) answerMenu(false, titles[button]);
-  });
+  showMenu(false, QString::fromLatin1(kImportMenuTitle), importButtons());
+}
+
+void MediaShareController::showMenu(bool exporting, const QString& title, const std::vector<std::string>& buttons) {
+  if (menu_) menu_->dismissWithButtonIndex(-1);
+  QStringList others;
+  for (const std::string& b : buttons) others << q(b);
+  menuExports_ = exporting;
+  menu_ = new ActionSheet(title, this, QString::fromLatin1(kMenuCancelButton), QString(), others);
+  menu_->showInView(main() ? main()->view() : screen_.view());
+}
+
+ActionSheet* MediaShareController::openMenu() const {
+  return menu_;
+}
+
+void MediaShareController::actionSheet(ActionSheet* sheet, int, const QString& buttonTitle) {
+  if (sheet != menu_) return;
+  menu_ = nullptr;
+  answerMenu(menuExports_, buttonTitle);
 }
 
 void MediaShareController::answerMenu(bool exporting, const QString& title) {

@@ -10,10 +10,10 @@
 #include <filesystem>
 
 #include "app/support/AppHarness.h"
-#include "media/library/ActionSheet.h"
 #include "media/library/MediaViewController.h"
 #include "media/share/MediaShareController.h"
 #include "media/sonoma/SonomaCopyTool.h"
+#include "ui/sheet/ActionSheet.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -45,9 +45,10 @@ int main(int argc, char** argv) {
     media->loadFileList();
     media->selectName(QString::fromStdString(name));
     media->exportFile(nullptr);
-    fenz::media::ActionSheet* menu = media->share().openMenu();
+    ActionSheet* menu = media->share().openMenu();
     if (!menu) return 1;
-    menu->choose(static_cast<int>(menu->buttonTitles().indexOf(QStringLiteral("Sonoma Pasteboard"))));
+    for (int i = 0; i < menu->numberOfButtons(); ++i)
+      if (menu->buttonTitleAtIndex(i) == QStringLiteral("Sonoma Pasteboard")) menu->dismissWithButtonIndex(i);
     QCoreApplication::processEvents();
     fenz::media::SonomaCopyTool* tool = media->share().copyTool();
     if (!tool) return 1;

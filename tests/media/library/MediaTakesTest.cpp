@@ -100,6 +100,16 @@ TEST(MediaTakes, AMidiTakeSavedIsListedAndLoadsBackIntoTheTape) {
   QTest::keyClick(selectedRow(m).name, Qt::Key_Escape);
   m.listView()->finishEditSelected();
 
+  // A MIDI preview stops the tape playing the take first: the engine plays one sequencer.
+  rig.main().showTapeView(nullptr);
+  rig.tap(tape.playButton());
+  ASSERT_TRUE(tape.inPlayback());
+  rig.main().showMediaView(nullptr);
+  m.play(nullptr);
+  EXPECT_TRUE(m.isPlayingMidi());
+  EXPECT_FALSE(tape.inPlayback());
+  m.play(nullptr);
+
   // Loaded, it is the tape's take again, in MIDI mode, with its two notes.
   tape.wave(nullptr);
   m.load(nullptr);

@@ -17,7 +17,6 @@
 
 #include "app/delegate/Alerts.h"
 #include "app/support/AppHarness.h"
-#include "media/library/ActionSheet.h"
 #include "media/library/MediaViewController.h"
 #include "media/share/MediaShareController.h"
 #include "media/sonoma/HideView.h"
@@ -29,18 +28,31 @@
 #include "media/support/ShareTestKit.h"
 #include "platform/audio_file/AudioFileReader.h"
 #include "platform/audio_file/AudioFileType.h"
+#include "ui/lcd/DigiButton.h"
 #include "ui/lists/MediaListView.h"
+#include "ui/sheet/ActionSheet.h"
 
 namespace {
 
 using namespace fenz;
-using fenz::media::ActionSheet;
 using fenz::media::MediaShareController;
 using fenz::test::AppHarness;
 using ui::DeviceFamily;
 
 QStringList titles(const ActionSheet* sheet) {
-  return sheet ? sheet->buttonTitles() : QStringList{QStringLiteral("(no menu)")};
+  if (!sheet) return {QStringLiteral("(no menu)")};
+  QStringList t;
+  for (int i = 0; i < sheet->numberOfButtons(); ++i) t << sheet->buttonTitleAtIndex(i);
+  return t;
+}
+
+// Clicks the menu's button of that title, as the user does.
+void pick(ActionSheet* sheet, const QString& title) {
+  ASSERT_NE(sheet, nullptr);
+  const int index = static_cast<int>(titles(sheet).indexOf(title));
+  ASSERT_GE(index, 0) << title.toStdString();
+  QTest::mouseClick(sheet->button(index), Qt::LeftButton, {}, QPoint(5, 5));
+  QCoreApplication::processEvents();
 }
 
 class MediaShare : public testing::TestWithParam<DeviceFamily> {
@@ -165,12 +177,12 @@ TEST_P(MediaShare, TheExportMenuOffersWhatTheFileCanTake) {
     EXPECT_EQ(sheet->title(), QStringLiteral("Select export target for %1").arg(c.name));
     EXPECT_EQ(titles(sheet), c.buttons) << c.name;
     if (std::string(c.name) == "stereo.wav") shoot("export-menu");
-    sheet->choose(static_cast<int>(c.buttons.size()) - 1);  // Cancel: nothing happens
+    pick(sheet, "Cancel");  // nothing happens
   }
   select(m, "idea.mid");
   m.exportFile(nullptr);
   EXPECT_EQ(titles(m.share().openMenu()), midi);
-  m.share().openMenu()->dismiss();
+  QTest::keyClick(m.share().openMenu(), Qt::Key_Escape);  // as Cancel
   QCoreApplication::processEvents();
   EXPECT_TRUE(mail->sent.empty());
   EXPECT_TRUE(app->alerts.shown.empty());
@@ -181,7 +193,7 @@ TEST_P(MediaShare, TheExportMenuOffersWhatTheFileCanTake) {
   EXPECT_EQ(import->title(), QStringLiteral("Import Media"));
   EXPECT_EQ(titles(import), (QStringList{"SoundCloud", "Sonoma Pasteboard", "BeatMaker Pasteboard", "WiFi", "Cancel"}));
   shoot("import-menu");
-  import->dismiss();
+  pick(import, "Cancel");
 }
 
 TEST_P(MediaShare, AudioThatCannotBeReadShowsNoMenuAndSaysWhyInTheLog) {
@@ -222,7 +234,7 @@ TEST_P(MediaShare, MailCarriesTheRecordingUnderItsNameAndType) {
     select(m, c.name);
     m.exportFile(nullptr);
     ASSERT_NE(m.share().openMenu(), nullptr);
-    m.share().openMenu()->choose(0);  // "Email"
+    pick(m.share().openMenu(), "Email");
   }
   QCoreApplication::processEvents();
   ASSERT_EQ(mail->sent.size(), 3u);
@@ -265,8 +277,7 @@ TEST_P(MediaShare, TheServerServesWhileItsAlertIsUpAndDoneStopsItAndSelectsTheUp
   MediaViewController& m = show();
   select(m, "beat.wav");
   m.importFile(nullptr);
-  m.share().openMenu()->choose(3);  // "WiFi"
-  QCoreApplication::processEvents();
+  pick(m.share().openMenu(), "WiFi");
   WebServer* server = m.share().webServer();
   ASSERT_NE(server, nullptr);
   ASSERT_TRUE(server->isRunning());
@@ -339,13 +350,11 @@ TEST_P(MediaShare, TheBeatMakerPasteboardTakesAFileOutAndBringsItBackForRenaming
   MediaViewController& m = show();
   select(m, "Night Drive.wav");
   m.exportFile(nullptr);
-  m.share().openMenu()->choose(3);  // "BeatMaker Pasteboard"
-  QCoreApplication::processEvents();
+  pick(m.share().openMenu(), "BeatMaker Pasteboard");
   EXPECT_TRUE(pasteboard->audio() == test::readWhole(file("Night Drive.wav")));
 
   m.importFile(nullptr);
-  m.share().openMenu()->choose(2);  // "BeatMaker Pasteboard"
-  QCoreApplication::processEvents();
+  pick(m.share().openMenu(), "BeatMaker Pasteboard");
   EXPECT_EQ(mediaFiles(), (std::vector<std::string>{"BM_Paste.wav", "Night Drive.wav"}));
   EXPECT_TRUE(test::readWhole(file("BM_Paste.wav")) == test::readWhole(file("Night Drive.wav")));
   EXPECT_EQ(m.getSelectedName(), std::string("BM_Paste.wav"));
@@ -457,8 +466,7 @@ TEST_P(MediaShare, TheCopyToolPutsTheFileOnTheKitsPasteboardAndItsPreviewStopsWi
   MediaViewController& m = show();
   select(m, "Night Drive.wav");
   m.exportFile(nullptr);
-  m.share().openMenu()->choose(2);  // "Sonoma Pasteboard"
-  QCoreApplication::processEvents();
+  pick(m.share().openMenu(), "Sonoma Pasteboard");
   media::SonomaCopyTool* tool = m.share().copyTool();
   ASSERT_NE(tool, nullptr);
   EXPECT_EQ(m.share().fileToCopy(), file("Night Drive.wav"));
@@ -501,8 +509,7 @@ TEST_P(MediaShare, AudioCopiedInAnotherFenzSynthIsPastedInThisOne) {
 
   MediaViewController& m = show();
   m.importFile(nullptr);
-  m.share().openMenu()->choose(1);  // "Sonoma Pasteboard"
-  QCoreApplication::processEvents();
+  pick(m.share().openMenu(), "Sonoma Pasteboard");
   media::SonomaPasteTool* tool = m.share().pasteTool();
   ASSERT_NE(tool, nullptr);
   ASSERT_EQ(tool->copies().size(), 1u);

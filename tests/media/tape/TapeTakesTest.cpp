@@ -338,6 +338,34 @@ TEST(TapeTakes, ALoadWhileATakeRecordsEndsTheTakeFirst) {
   EXPECT_TRUE(rig.app.alerts.shown.empty());
 }
 
+// An audio file whose header says 0 Hz (its length would be endless) loads as an empty take:
+// nothing to draw but the centre line, nothing to play or loop.
+TEST(TapeTakes, AFileAtZeroHertzLoadsAsAnEmptyTake) {
+  TapeRig rig;
+  ASSERT_TRUE(rig.started);
+  TapeSubviewController& tape = rig.panel();
+  test::ScratchDir dir;
+  const std::string file = dir.file("zero.wav");
+  ASSERT_EQ(
+      test::writeSoundFile(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 4410, [](int64_t, int) { return 0.5f; }),
+      "");
+  {
+    // The format chunk's rate (bytes 24..27) and byte rate (28..31) set to 0.
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    const char zero[8] = {};
+    f.seekp(24);
+    f.write(zero, sizeof zero);
+  }
+  tape.loadAudioFile(file);
+  EXPECT_EQ(rig.manager().getSampleLength(), 0);
+  EXPECT_FALSE(tape.recView()->overview().hasFrames());
+  EXPECT_DOUBLE_EQ(tape.recView()->framesPerOverviewStep(), 1.0);
+  rig.tap(tape.playButton());
+  EXPECT_FALSE(tape.inPlayback());
+  rig.tap(tape.cycleButton());
+  EXPECT_FALSE(tape.inLoop());
+}
+
 // A MIDI file handed to the tape: a track without events is refused before the slots swap; one
 // loaded while a take records ends the take first; the volume holds for whichever front end
 // stands in slot 0.
@@ -429,6 +457,17 @@ TEST(TapeTakes, TheMidiLoopIsStoredWhereverItIsSet) {
   EXPECT_FALSE(rig.slot(0)->seqCycleIsOn());
   EXPECT_FALSE(tape.cycleButton()->dark());
   EXPECT_FALSE(tape.recView()->loopShown());
+
+  // A tap on the overview jumps a playing take to the raster-rounded place; stopped, it does nothing.
+  const double x = tape.recView()->geometry().innerWidth() / 3.0;
+  const int64_t at = fenz::media::frameAtX(x, tape.recView()->framesPerOverviewStep());
+  rig.drag(x, x);
+  EXPECT_FALSE(tape.inPlayback());
+  rig.tap(tape.playButton());
+  rig.render(4096);
+  rig.drag(x, x);
+  EXPECT_EQ(rig.slot(0)->seqGetPos(), first + media::roundDownToRaster(at, raster));
+  rig.tap(tape.playButton());
 }
 
 // Save waits for the take's file on the main loop (the window goes on), and a take started while
