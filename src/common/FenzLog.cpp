@@ -268,7 +268,11 @@ bool FenzLogStart(const char* folder, bool echoToConsole) {
 }
 
 bool FenzLogStartConsole() {
-  return logWriter().start(nullptr, true);
+  return FenzLogStartWithoutFile(true);
+}
+
+bool FenzLogStartWithoutFile(bool echoToConsole) {
+  return logWriter().start(nullptr, echoToConsole);
 }
 
 void FenzLogShutdown() {

@@ -23,6 +23,9 @@ bool FenzLogStart(const char* folder, bool echoToConsole = true);
 // Starts the writer without a file: every line goes to standard error. For the command-line tools,
 // whose messages are for the person at the terminal and belong in no program's log file.
 bool FenzLogStartConsole();
+// Starts the writer without a file; echoToConsole false drops every line (a tool whose log file
+// cannot be opened and whose user did not ask to see the log).
+bool FenzLogStartWithoutFile(bool echoToConsole);
 // Writes what is queued, stops the writer and closes the file; callers echo their lines again.
 void FenzLogShutdown();
 // Waits until every line queued before the call is written. Not for the render thread.

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "common/FenzText.h"
+
 namespace {
 
 bool exists(const std::string& path) {
@@ -18,6 +20,24 @@ bool startsWith(const unsigned char* p, size_t n, size_t at, const char* magic) 
   return n >= at + m && std::memcmp(p + at, magic, m) == 0;
 }
 
+// base + number + "." + ext, the base cut so that the whole fits kFenzMaxNameBytes. An extension too
+// long to leave the base a byte is taken as part of the base.
+std::string fittedName(std::string_view base, std::string_view ext, bool hasExt, std::string_view number) {
+  if (hasExt && ext.size() + 1 + number.size() >= kFenzMaxNameBytes) {
+    base = std::string_view(base.data(), base.size() + 1 + ext.size());
+    hasExt = false;
+  }
+  const size_t tail = number.size() + (hasExt ? ext.size() + 1 : 0);
+  base = base.substr(0, FenzUtf8Prefix(base, kFenzMaxNameBytes - tail));
+  std::string name(base);
+  name.append(number);
+  if (hasExt) {
+    name.push_back('.');
+    name.append(ext);
+  }
+  return name;
+}
+
 }  // namespace
 
 std::optional<std::string> FenzUniquePath(std::string_view folder, std::string_view name) {
@@ -26,21 +46,16 @@ std::optional<std::string> FenzUniquePath(std::string_view folder, std::string_v
     return std::nullopt;
   std::string dir(folder);
   if (!dir.empty() && dir.back() != '/') dir.push_back('/');
-  std::string candidate = dir + std::string(name);
-  if (!exists(candidate)) return candidate;
 
   const size_t dot = name.rfind('.');
   const bool hasExt = dot != std::string_view::npos && dot > 0;
   const std::string_view base = hasExt ? name.substr(0, dot) : name;
   const std::string_view ext = hasExt ? name.substr(dot + 1) : std::string_view();
+  std::string candidate =
+      dir + (name.size() <= kFenzMaxNameBytes ? std::string(name) : fittedName(base, ext, hasExt, ""));
+  if (!exists(candidate)) return candidate;
   for (long n = 1; n <= 1000000; ++n) {
-    candidate = dir;
-    candidate.append(base);
-    candidate.append(std::to_string(n));
-    if (hasExt) {
-      candidate.push_back('.');
-      candidate.append(ext);
-    }
+    candidate = dir + fittedName(base, ext, hasExt, std::to_string(n));
     if (!exists(candidate)) return candidate;
   }
   return std::nullopt;

@@ -6,9 +6,14 @@
 #include <string>
 #include <string_view>
 
+// The longest file name, in bytes, that Linux file systems take (NAME_MAX).
+inline constexpr size_t kFenzMaxNameBytes = 255;
+
 // A path in folder that names no existing file: folder/name, else folder/base1.ext, base2.ext, ...
-// The extension is split at the last dot that is not the name's first character. Names from outside
-// are refused (std::nullopt): empty, ".", "..", or holding "/" or a zero byte.
+// The extension is split at the last dot that is not the name's first character. A name that would
+// pass kFenzMaxNameBytes (a long name with its number) has its base cut, on a UTF-8 character
+// boundary, to fit: a file of the longest name can be saved twice. Names from outside are refused
+// (std::nullopt): empty, ".", "..", or holding "/" or a zero byte.
 std::optional<std::string> FenzUniquePath(std::string_view folder, std::string_view name);
 
 // The extension that belongs to an audio file's content ("wav", "aiff", "flac", ...); "wav" when the

@@ -38,6 +38,17 @@ size_t utf8SequenceAt(std::string_view text, size_t i, uint32_t& codePoint) {
   return len;
 }
 
+}  // namespace
+
+size_t FenzUtf8CharLength(std::string_view text, size_t i) {
+  if (i >= text.size()) return 0;
+  if (static_cast<unsigned char>(text[i]) < 0x80) return 1;
+  uint32_t cp = 0;
+  return utf8SequenceAt(text, i, cp);
+}
+
+namespace {
+
 void appendEscaped(std::string& out, unsigned char b) {
   static const char kHex[] = "0123456789ABCDEF";
   out += "\\x";

@@ -1,7 +1,9 @@
 #include "app/screens/ScreenRegistry.h"
+#include "app/screens/editor/EditorScreens.h"
 #include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
+#include "app/screens/settings/SettingsViewController.h"
 #include "media/tape/TapeViewController.h"
 
 namespace fenz {
@@ -12,6 +14,9 @@ void registerBuiltScreens() {
                  [](MainViewController&) -> BaseViewController* { return new PerformViewController; });
   registerScreen(ScreenSlot::kXY, [](MainViewController&) -> BaseViewController* { return new XYViewController; });
   registerScreen(ScreenSlot::kKeys, [](MainViewController&) -> BaseViewController* { return new KeysViewController; });
+  registerEditorScreens();
+  registerScreen(ScreenSlot::kSettings,
+                 [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });
   registerScreen(ScreenSlot::kTape, [](MainViewController&) -> BaseViewController* { return new TapeViewController; });
 }
 

@@ -1,6 +1,7 @@
 // fenzsynth: the synthesizer's window. "fenzsynth [--phone] [--midi alsa|jack|none] [FILE|URL]".
 //
-// Start-up order: the command line; the claim of this user's and data folder's one copy (a second
+// Start-up order: the command line; the desktop session and the runtime folder, which Qt needs
+// before it starts; the claim of this user's and data folder's one copy (a second
 // start hands FILE|URL to the copy already running and ends); the settings with the main screen's
 // table; the device family; the main-thread poster; the application delegate, which starts the
 // log, shows the window and prepares the engine on a thread of its own. The end runs the other way: audio stops, the
@@ -18,12 +19,15 @@
 #include "app/launch/CommandLine.h"
 #include "app/launch/QuitSignals.h"
 #include "app/launch/SingleInstance.h"
+#include "app/launch/StartEnvironment.h"
 #include "app/screens/ScreenRegistry.h"
+#include "app/url/LocalPath.h"
 #include "app/url/UrlRoute.h"
 #include "common/FenzLog.h"
 #include "common/FenzText.h"
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
+#include "platform/PlatformLog.h"
 #include "platform/folders/AppFolders.h"
 #include "platform/folders/Folders.h"
 #include "platform/main_thread/QtMainThreadPoster.h"
@@ -33,17 +37,31 @@
 int main(int argc, char** argv) {
   const auto processStart = std::chrono::steady_clock::now();
   QStringList args;
-  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  // As the file system gives them: a file name need not be UTF-8.
+  for (int i = 1; i < argc; ++i) args << fenz::localPathFromBytes(argv[i]);
   const fenz::CommandLine cl = fenz::parseCommandLine(args);
   if (cl.help) {
     std::fputs(fenz::commandLineUsage().toLocal8Bit().constData(), stdout);
     return 0;
   }
+  if (cl.version) {
+    std::printf("fenzsynth %s\n", FENZ_VERSION);
+    return 0;
+  }
   if (!cl.error.isEmpty()) {
-    std::fprintf(stderr, "fenzsynth: %s\n%s", cl.error.toLocal8Bit().constData(),
-                 fenz::commandLineUsage().toLocal8Bit().constData());
+    std::fprintf(stderr, "fenzsynth: %s; try --help\n", cl.error.toLocal8Bit().constData());
     return 2;
   }
+  // Qt would abort with advice to reinstall the program; say what is missing instead.
+  if (const std::optional<std::string> missing = fenz::missingDesktopSession(
+          std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+    std::fprintf(stderr, "%s\n", missing->c_str());
+    return 1;
+  }
+  fenz::prepareRuntimeFolderForQt();
+  // What the platform layer reports (the audio output that opened, the MIDI service) belongs in the
+  // program log with the rest.
+  fenz::setPlatformLogSink([](const char* line) { FenzLog("%s", line); });
 
   QApplication::setApplicationName(QStringLiteral("FenzSynth"));
   QApplication::setApplicationDisplayName(QStringLiteral("FenzSynth"));
@@ -51,7 +69,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
 
   const fenz::AppFolders folders = fenz::systemFolders();
-  const QUrl launchUrl = cl.argument.isEmpty() ? QUrl() : fenz::urlFromArgument(cl.argument, QDir::currentPath());
+  const QUrl launchUrl = cl.argument.isEmpty() ? QUrl() : fenz::urlFromArgument(cl.argument, fenz::currentWorkingDir());
   // One copy per user and data folder, settled before anything else is made: a second start hands
   // its argument to the first and ends, even when both start at the same moment.
   QString socketError;
@@ -124,6 +142,7 @@ int main(int argc, char** argv) {
   fenz::setMainThreadPoster(nullptr);
   poster.reset();
   FenzLog("FenzSynth ends");
+  fenz::setPlatformLogSink(nullptr);
   FenzLogShutdown();
   fenz::Settings::destroyShared();
   return rc;

@@ -47,6 +47,41 @@ TEST(FenzUniquePath, Table) {
   EXPECT_EQ(FenzUniquePath(dir.path() + "/", "take.wav"), dir.file("take2.wav"));
 }
 
+// A name at the file system's limit takes a number too: its base is cut to fit, on a character.
+TEST(FenzUniquePath, ANumberedNameFitsTheFileSystem) {
+  TempDir dir;
+  std::string base;
+  while (base.size() + 2 <= kFenzMaxNameBytes - 4) base += "\xC3\xA9";  // é
+  base += "x";  // 251 bytes, so the longest name is 255 with ".wav"
+  const std::string longest = base + ".wav";
+  ASSERT_EQ(longest.size(), kFenzMaxNameBytes);
+  dir.touch(longest);
+  ASSERT_TRUE(std::ifstream(dir.file(longest))) << "the file system takes 255 bytes";
+
+  const auto first = FenzUniquePath(dir.path(), longest);
+  ASSERT_TRUE(first);
+  const std::string name = first->substr(dir.path().size() + 1);
+  EXPECT_LE(name.size(), kFenzMaxNameBytes);
+  EXPECT_EQ(name.substr(name.size() - 5), "1.wav");
+  EXPECT_EQ(FenzPrintable(name), name) << "cut on a character boundary";
+  dir.touch(name);
+  ASSERT_TRUE(std::ifstream(dir.file(name)));
+  const auto second = FenzUniquePath(dir.path(), longest);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->substr(second->size() - 5), "2.wav");
+
+  // A name past the limit is cut even when free, and an extension too long to leave room for a
+  // base is cut as part of the name.
+  const auto over = FenzUniquePath(dir.path(), std::string(300, 'a') + ".wav");
+  ASSERT_TRUE(over);
+  EXPECT_EQ(*over, dir.file(std::string(kFenzMaxNameBytes - 4, 'a') + ".wav"));
+  const std::string longExt = "a." + std::string(kFenzMaxNameBytes - 2, 'e');
+  dir.touch(longExt);
+  const auto numbered = FenzUniquePath(dir.path(), longExt);
+  ASSERT_TRUE(numbered);
+  EXPECT_EQ(*numbered, dir.file(longExt.substr(0, kFenzMaxNameBytes - 1) + "1"));
+}
+
 TEST(FenzUniquePath, DanglingLinkOccupiesItsName) {
   TempDir dir;
   ASSERT_EQ(symlink("/nonexistent/target", dir.file("out.wav").c_str()), 0);

@@ -1,8 +1,9 @@
 #!/bin/sh
-# The headless renderer's command line: help, usage errors (exit 2, one line), input errors
-# (exit 1, one line naming the file), a render past the length limit, an interrupted render,
-# escaped names, the default output that never replaces a file, --play without a sound device, and
-# a WAVE file of the demo phrase.
+# The headless renderer's command line: help and version, usage errors (exit 2, one line), input
+# errors (exit 1, exactly one line naming the file, the program log only with --verbose), options
+# as --option=value, a render past the length limit, an interrupted render, escaped names, the
+# default output that never replaces a file, files of several tracks, --play without a sound
+# device, and a WAVE file of the demo phrase.
 set -u
 bin=$1
 demo=$2
@@ -10,6 +11,9 @@ fixtures=$(cd "$(dirname "$0")/../fixtures/render" && pwd)
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+# The program log goes into the test's own data folder.
+export FENZ_DATA_DIR="$dir/data"
+log="$dir/data/KelvanePrivate/log.txt"
 
 # run EXPECTED-STATUS ARGS...: runs the renderer into $dir/out and checks its exit status.
 run() {
@@ -19,31 +23,54 @@ run() {
   got=$?
   [ "$got" -eq "$want" ] || fail "exit $got, not $want, for $*: $(cat "$dir/out")"
 }
-# Our own lines (the program log's dated lines may come before them).
-ours() { grep -c "^fenzsynth-render:" "$dir/out"; }
+# The whole output is one line of ours, holding the text.
 one_line() {
-  [ "$(ours)" -eq 1 ] || fail "$1: not one line: $(cat "$dir/out")"
-  grep -q "$2" "$dir/out" || fail "$1: no \"$2\" in: $(cat "$dir/out")"
+  [ "$(wc -l <"$dir/out")" -eq 1 ] && grep -q "^fenzsynth-render: " "$dir/out" ||
+    fail "$1: not one line: $(cat "$dir/out")"
+  grep -qF "$2" "$dir/out" || fail "$1: no \"$2\" in: $(cat "$dir/out")"
 }
 
 run 0 --help
 grep -q "usage: fenzsynth-render" "$dir/out" || fail "--help"
+run 0 --version
+grep -qx "fenzsynth-render [0-9][0-9.]*" "$dir/out" || fail "--version: $(cat "$dir/out")"
 
 # Usage errors: exit 2, one line that points to --help, not the whole usage.
-for args in "--bogus x.mid" "x.mid -o" "--program -1 x.mid" "--program abc x.mid" "--raster 100 x.mid" ""; do
+for args in "--bogus x.mid" "x.mid -o" "--program -1 x.mid" "--program abc x.mid" "--raster 100 x.mid" "" \
+            "--program=300 x.mid" "--play=yes x.mid" "--track 0 x.mid"; do
   # shellcheck disable=SC2086
   run 2 $args
   one_line "usage error '$args'" "try --help"
   grep -q "usage:" "$dir/out" && fail "usage error '$args' printed the usage"
 done
 
-# Input errors: exit 1, one line naming the file and the reason.
+# What an option echoes reaches the terminal escaped.
+run 2 "$(printf -- '--bogus\033]0;owned\007')" x.mid
+one_line "escaped option" 'unknown option --bogus\x1B]0;owned\x07; try --help'
+run 2 --program "$(printf '7\033[2J')" x.mid
+one_line "escaped value" 'needs a program number 0..223, not "7\x1B[2J"'
+
+# Input errors: exit 1, one line naming the file and the reason; the program log goes to its file,
+# and to the terminal as well only with --verbose.
 run 1 "$dir/none.mid"
 one_line "missing file" "no MIDI file at $dir/none.mid"
 echo "not a MIDI file" >"$dir/bad.mid"
+rm -f "$log"
 run 1 "$dir/bad.mid"
-one_line "damaged file" "cannot read the MIDI file $dir/bad.mid: wrong midi file header"
+one_line "damaged file" "fenzsynth-render: $dir/bad.mid is not a MIDI file"
+grep -q "Init Audio Manager" "$log" || fail "the host's log is not in the program log"
+grep -q "fenzsynth-render: $dir/bad.mid is not a MIDI file" "$log" || fail "the error is not in the program log"
+run 1 --verbose "$dir/bad.mid"
+[ "$(grep -c "^fenzsynth-render: " "$dir/out")" -eq 1 ] || fail "--verbose: not one line of ours: $(cat "$dir/out")"
+grep -q ": START Init Audio Manager" "$dir/out" || fail "--verbose shows no log line: $(cat "$dir/out")"
 grep -q "Sequencer::readMIDI" "$dir/out" && fail "the reader's own line reached the terminal"
+head -c 20 "$demo" >"$dir/cut.mid"
+run 1 "$dir/cut.mid"
+one_line "cut file" "$dir/cut.mid ends inside a track"
+# A file that cannot be written is named once, with the system's reason.
+run 1 -o "$dir/no/such/folder/x.wav" "$demo"
+one_line "unwritable output" "cannot write $dir/no/such/folder/x.wav: No such file or directory"
+[ "$(grep -o "no/such/folder" "$dir/out" | wc -l)" -eq 1 ] || fail "the path twice: $(cat "$dir/out")"
 echo "a line of text" >"$dir/bank.txt"
 run 1 -b "$dir/bank.txt" -o "$dir/bank.wav" "$demo"
 one_line "text bank" "the bank file $dir/bank.txt"
@@ -58,6 +85,10 @@ rm "$dir/res/DefaultBank0"
 cp "$(dirname "$demo")/wave_0.bin" "$dir/res/"
 (unset FENZ_RESOURCE_DIR; run 1 --resources "$dir/res" -o "$dir/short.wav" "$demo") || exit 1
 one_line "no factory bank" "no factory bank at $dir/res/DefaultBank0"
+# A folder without any wave file: one line, not one per wave.
+mkdir "$dir/empty"
+(unset FENZ_RESOURCE_DIR; run 1 --resources="$dir/empty" -o "$dir/short.wav" "$demo") || exit 1
+one_line "empty resource folder" "$dir/empty/wave_0.bin"
 
 # 43 bytes asking for 3,300 hours: refused at once in one line.
 run 1 -o "$dir/long.wav" "$fixtures/long_note.mid"
@@ -104,6 +135,17 @@ one_line "default output exists" "take_encoded_sound.wav exists already; name th
 [ "$(ls -A "$dir/here")" = "take_encoded_sound.wav" ] || fail "a refused render left $(ls -A "$dir/here")"
 (cd "$dir/here" && run 0 -o take_encoded_sound.wav "$take") || exit 1
 head -c 4 "$dir/here/take_encoded_sound.wav" | grep -q RIFF || fail "-o did not replace the file"
+
+# Every track plays: the tempo in a track of its own, parts on two channels, one track chosen; a
+# file without a note says so.
+run 0 --out="$dir/tracks.wav" "$fixtures/tempo_track_first.mid"
+grep -q 'into .*tracks.wav: 1 note from 2 tracks$' "$dir/out" || fail "tempo track: $(cat "$dir/out")"
+run 0 -o "$dir/tracks.wav" --track=3 "$fixtures/two_channels.mid"
+grep -q ': 1 note from track 3 of 3$' "$dir/out" || fail "--track: $(cat "$dir/out")"
+run 0 -o "$dir/tracks.wav" "$fixtures/no_notes.mid"
+grep -q '^Rendered 2.0 s of silence into .*tracks.wav: the MIDI file holds no note$' "$dir/out" ||
+  fail "no note: $(cat "$dir/out")"
+[ "$(wc -l <"$dir/out")" -eq 1 ] || fail "a render printed more than its result: $(cat "$dir/out")"
 
 # The demo phrase, and --play, which without a sound device says where the file is.
 run 0 -p 15 --play -o "$dir/demo.wav" "$demo"

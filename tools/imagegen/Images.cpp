@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "imagegen/Artwork.h"
+#include "imagegen/EditorArtwork.h"
 #include "imagegen/KeysArtwork.h"
 #include "imagegen/MainArtwork.h"
 #include "imagegen/PerformArtwork.h"
@@ -18,6 +19,11 @@ namespace {
 QSize familySize(fenz::ui::DeviceFamily f) {
   const fenz::ui::FamilySize s = fenz::ui::familyWindowSize(f);
   return {s.width, s.height};
+}
+
+// A background of the sound editor's page.
+std::function<void(QPainter&, QSizeF)> editorBack(EditorPageArt page, bool tablet) {
+  return [page, tablet](QPainter& p, QSizeF s) { drawEditorBackground(p, s, page, tablet); };
 }
 
 // A wheel of the family: its mark's travel and frame, with the mark's margin at either side and
@@ -63,6 +69,29 @@ const std::vector<ImageSpec>& imageTable() {
       {"menu_button_on", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, true); }},
       {"menu_button_off", {78, 40}, [](QPainter& p, QSizeF s) { drawMenuButton(p, s, false); }},
       {"fenzsynth-icon", {256, 256}, drawIcon},
+      // The sound editor: its page buttons (the phone's row, the tablet's column) and the pages'
+      // backgrounds, the phone's over its whole screen, the tablet's over the editor the page
+      // stands in (the first is 528 wide, the second 496).
+      {"edit_on", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true); }},
+      {"edit_off", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
+      {"menu_button_on_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true); }},
+      {"menu_button_off_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
+      {"back_amp", {480, 320}, editorBack(EditorPageArt::kAmp, false)},
+      {"back_env-iPad", {528, 200}, editorBack(EditorPageArt::kEnv, true)},
+      {"back_filter1", {480, 320}, editorBack(EditorPageArt::kFilter1, false)},
+      {"back_filter1-iPad", {528, 200}, editorBack(EditorPageArt::kFilter1, true)},
+      {"back_osc1", {480, 320}, editorBack(EditorPageArt::kOsc1, false)},
+      {"back_osc1-iPad", {528, 200}, editorBack(EditorPageArt::kOsc1, true)},
+      {"back_mod1", {480, 320}, editorBack(EditorPageArt::kMod1, false)},
+      {"back_mod1-iPad", {528, 200}, editorBack(EditorPageArt::kMod1, true)},
+      {"back_mod2", {480, 320}, editorBack(EditorPageArt::kMod2, false)},
+      {"back_mod2-iPad", {496, 200}, editorBack(EditorPageArt::kMod2, true)},
+      {"back_mod3", {480, 320}, editorBack(EditorPageArt::kMod3, false)},
+      {"back_mod3-iPad", {496, 200}, editorBack(EditorPageArt::kMod3, true)},
+      {"back_effect1", {480, 320}, editorBack(EditorPageArt::kEffect1, false)},
+      {"back_effect1-iPad", {528, 200}, editorBack(EditorPageArt::kEffect1, true)},
+      {"back_effect2", {496, 200}, editorBack(EditorPageArt::kEffect2, true)},
+      {"back_effect2~phone", {480, 320}, editorBack(EditorPageArt::kEffect2, false)},
       // The perform screen: the wheels (a body per family, two pictures each) and their mark, the puck.
       {"wheel_base", wheelSize(DeviceFamily::kTablet), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, false); }},
       {"wheel_base2", wheelSize(DeviceFamily::kTablet), [](QPainter& p, QSizeF s) { drawWheelBase(p, s, true); }},

@@ -169,7 +169,7 @@ void drawTabletPanel(QPainter& p, QSizeF s, bool media) {
   }
 }
 
-void drawMenuButton(QPainter& p, QSizeF s, bool lit) {
+void drawMenuButton(QPainter& p, QSizeF s, bool lit, const QColor* tint) {
   const QRectF r(1, 2, s.width() - 2, s.height() - 4);
   if (lit) {
     QRadialGradient glow(r.center(), r.width() * 0.7);
@@ -179,8 +179,9 @@ void drawMenuButton(QPainter& p, QSizeF s, bool lit) {
     drawFrame(p, r, foreground(), 1.0, 3);
   } else {
     QLinearGradient face(r.topLeft(), r.bottomLeft());
-    face.setColorAt(0.0, mixed(night(), foreground(), 0.55));
-    face.setColorAt(1.0, mixed(night(), foreground(), 0.2));
+    const QColor towards = tint ? *tint : foreground();
+    face.setColorAt(0.0, mixed(night(), towards, 0.55));
+    face.setColorAt(1.0, mixed(night(), towards, 0.2));
     p.setBrush(face);
     drawFrame(p, r, mixed(night(), Qt::black, 0.5), 1.0, 3);
   }

@@ -3,6 +3,7 @@
 
 #include <QSizeF>
 
+class QColor;
 class QPainter;
 
 namespace imagegen {
@@ -14,7 +15,9 @@ void drawPhoneBackground(QPainter& p, QSizeF size, PhoneBackground kind);
 // The tablet's main view (1024 x 768) and the right-hand panel's ground (496 x 200).
 void drawTabletMain(QPainter& p, QSizeF size);
 void drawTabletPanel(QPainter& p, QSizeF size, bool media);
-void drawMenuButton(QPainter& p, QSizeF size, bool lit);
+// A menu button; unlit, its face is the night ground tinted towards `tint` (the LCD foreground
+// unless given).
+void drawMenuButton(QPainter& p, QSizeF size, bool lit, const QColor* tint = nullptr);
 void drawIcon(QPainter& p, QSizeF size);
 
 }  // namespace imagegen

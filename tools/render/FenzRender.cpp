@@ -4,9 +4,15 @@
 // default one (the MIDI file's name with .wav, in the working folder) never replaces a file, which
 // may be a recording of the same name.
 //
+// It prints its result, or one line saying what went wrong. What the host logs while it renders,
+// and whatever the engine and the audio libraries write to standard error, goes to the program
+// log; --verbose shows the log on standard error as well.
+//
 // Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -23,23 +29,30 @@
 #include "common/FenzLog.h"
 #include "common/FenzText.h"
 #include "host/render/HeadlessRender.h"
+#include "platform/PlatformLog.h"
 #include "platform/audio_file/WaveFileWriter.h"
 #include "platform/audio_output/AudioOutputFactory.h"
 #include "platform/audio_output/RtAudioOutput.h"
+#include "platform/folders/AppFolders.h"
+#include "platform/folders/EnsureFolder.h"
 #include "platform/folders/Folders.h"
 
 namespace {
+
+const char kVersion[] = FENZ_VERSION;
 
 const char kUsage[] =
     "usage: fenzsynth-render [options] MIDI-FILE\n"
     "\n"
     "Plays MIDI-FILE through the synthesizer and writes a 44,100 Hz 16-bit stereo WAVE file.\n"
-    "The sound stored inside the file plays, unless --program names one of the bank.\n"
+    "Every track of the file plays; the sound stored inside the file plays, unless --program\n"
+    "names one of the bank.\n"
     "\n"
     "  -o, --out FILE        the WAVE file to write, replacing a file of that name (default:\n"
     "                        MIDI-FILE's name with .wav, here, which never replaces a file)\n"
     "  -b, --bank FILE       a bank file to play from (default: the factory bank)\n"
     "  -p, --program N       program 0..223 of the bank instead of the file's own sound\n"
+    "      --track N         only the file's N-th track (from 1) instead of all of them\n"
     "  -r, --raster N        event raster in frames: 64 (default) or 256\n"
     "  -v, --voices N        sounding-voice limit, 1..128 (default 10)\n"
     "  -t, --tail SECONDS    time rendered after the last event (default 2)\n"
@@ -49,7 +62,14 @@ const char kUsage[] =
     "      --play            also play the result on the default audio device (renders of up to\n"
     "                        ten minutes)\n"
     "      --resources DIR   the folder of the wave tables, click sounds and factory bank\n"
+    "      --verbose         also show the program log on standard error\n"
     "  -h, --help            this text\n"
+    "      --version         the program's version\n"
+    "\n"
+    "A long option takes its value as --option VALUE or --option=VALUE. What the synthesizer\n"
+    "reports while it renders goes to FenzSynth's program log (KelvanePrivate/log.txt in its data\n"
+    "folder, ~/.local/share/FenzSynth); only the result, or one line saying what went wrong, is\n"
+    "printed.\n"
     "\n"
     "Exit status: 0 done, 1 a file could not be read or written, 2 a usage error.\n";
 
@@ -68,24 +88,114 @@ std::string shown(const std::string& text) {
   return FenzPrintable(text);
 }
 
-// Every line of ours goes out after what the program log still holds, so the order is kept.
-void say(FILE* to, const std::string& line) {
-  FenzLogFlush();
-  std::fprintf(to, "%s\n", line.c_str());
-  std::fflush(to);
-}
+// While it lives, whatever the process writes to its standard error (the engine's own lines, the
+// audio libraries' warnings) goes into the program log line by line, and the tool's own lines go
+// to the terminal through terminal().
+class StandardErrorToLog {
+ public:
+  StandardErrorToLog() {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return;
+    std::fflush(stderr);
+    saved_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (saved_ < 0 || dup2(fds[1], STDERR_FILENO) < 0) {
+      if (saved_ >= 0) close(saved_);
+      saved_ = -1;
+      close(fds[0]);
+      close(fds[1]);
+      return;
+    }
+    close(fds[1]);
+    read_ = fds[0];
+    terminal_ = fdopen(fcntl(saved_, F_DUPFD_CLOEXEC, 3), "w");
+    reader_ = std::thread([this] { run(); });
+  }
+  ~StandardErrorToLog() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);  // the pipe's last writer goes: the reader meets its end
+    close(saved_);
+    reader_.join();
+    close(read_);
+    if (terminal_) std::fclose(terminal_);
+  }
+  StandardErrorToLog(const StandardErrorToLog&) = delete;
+  StandardErrorToLog& operator=(const StandardErrorToLog&) = delete;
 
-int fail(const std::string& message) {
-  say(stderr, "fenzsynth-render: " + shown(message));
-  FenzLogShutdown();
-  return 1;
-}
+  FILE* terminal() const { return terminal_ ? terminal_ : stderr; }
 
-int usageError(const std::string& message) {
-  say(stderr, "fenzsynth-render: " + shown(message) + "; try --help");
-  FenzLogShutdown();
-  return 2;
-}
+ private:
+  void run() {
+    std::string line;
+    char buf[4096];
+    for (;;) {
+      const ssize_t n = read(read_, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] != '\n') {
+          if (line.size() < 4096) line.push_back(buf[i]);
+          continue;
+        }
+        FenzLog("%s", FenzPrintable(line).c_str());
+        line.clear();
+      }
+    }
+    if (!line.empty()) FenzLog("%s", FenzPrintable(line).c_str());
+  }
+
+  int saved_ = -1;
+  int read_ = -1;
+  FILE* terminal_ = nullptr;
+  std::thread reader_;
+};
+
+// The program log for one run: the user's log file (without it, none), echoed to standard error
+// with --verbose; without --verbose standard error itself goes into the log.
+class LogSession {
+ public:
+  explicit LogSession(bool verbose) : verbose_(verbose) {
+    const fenz::AppFolders folders = fenz::systemFolders();
+    bool file = false;
+    if (fenz::ensureFolder(folders.logDir, fenz::kPrivateFolderMode)) {
+      // The writer says so on standard error at every batch when it cannot write its file, and that
+      // line would come back to it through the pipe: only a file that opens is handed to it.
+      const std::string path = folders.logDir + "/log.txt";
+      const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        close(fd);
+        file = FenzLogStart(folders.logDir.c_str(), verbose);
+      }
+    }
+    if (!file) FenzLogStartWithoutFile(verbose);
+    if (!verbose) capture_ = std::make_unique<StandardErrorToLog>();
+  }
+  ~LogSession() {
+    capture_.reset();  // before the log stops: a line written after it would echo into the pipe
+    FenzLogShutdown();
+  }
+  LogSession(const LogSession&) = delete;
+  LogSession& operator=(const LogSession&) = delete;
+
+  bool verbose() const { return verbose_; }
+
+  // A line of ours for the terminal, after what the program log still holds, so the order is kept.
+  void say(FILE* to, const std::string& line) {
+    FenzLogFlush();
+    if (to == stderr && capture_) to = capture_->terminal();
+    std::fprintf(to, "%s\n", line.c_str());
+    std::fflush(to);
+  }
+  // An error line: on the terminal, and in the log too when the log is not on the terminal already.
+  void error(const std::string& line) {
+    if (!verbose_) FenzLog("%s", line.c_str());
+    say(stderr, line);
+  }
+
+ private:
+  bool verbose_;
+  std::unique_ptr<StandardErrorToLog> capture_;
+};
 
 // Streams the render into the WAVE file, and keeps a copy for --play when it is short enough.
 class WaveSink final : public fenz::RenderSink {
@@ -118,6 +228,14 @@ class WaveSink final : public fenz::RenderSink {
   fenz::WaveFileWriter writer_;  // abandoned (no file left) unless committed
 };
 
+// The reason of a file writer's error without the path it repeats: "Cannot create audio file
+// "x.wav": No such file or directory" gives "No such file or directory".
+std::string writeReason(const std::string& error, const std::string& path) {
+  const std::string quoted = "\"" + path + "\": ";
+  const size_t at = error.find(quoted);
+  return at == std::string::npos ? error : error.substr(at + quoted.size());
+}
+
 // Streams a rendered buffer to an audio output.
 class BufferPlayer final : public fenz::AudioRenderer {
  public:
@@ -139,7 +257,7 @@ class BufferPlayer final : public fenz::AudioRenderer {
 };
 
 // Plays on the first sound device that opens (JACK, PulseAudio, ALSA); the reasons when none does.
-bool play(const std::vector<int16_t>& samples, std::string& why) {
+bool play(LogSession& log, const std::vector<int16_t>& samples, std::string& why) {
   BufferPlayer player(samples.data(), samples.size() / 2);
   std::unique_ptr<fenz::AudioOutput> out;
   for (fenz::RtAudioOutput::Api api : fenz::audioApiOrder("")) {
@@ -159,7 +277,7 @@ bool play(const std::vector<int16_t>& samples, std::string& why) {
     why = "the audio output does not start: " + error;
     return false;
   }
-  say(stdout, "Playing on " + out->info().backend + " (" + shown(out->info().device) + ")...");
+  log.say(stdout, "Playing on " + out->info().backend + " (" + shown(out->info().device) + ")...");
   while (!player.done() && out->isRunning() && !gInterrupted)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(out->info().latencySeconds * 1000) + 100));
@@ -168,83 +286,125 @@ bool play(const std::vector<int16_t>& samples, std::string& why) {
   return true;
 }
 
-bool parseInt(const char* text, int& out) {
+bool parseInt(const std::string& text, int& out) {
   char* end = nullptr;
   errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (!text[0] || *end || errno != 0 || v < -1000000 || v > 1000000) return false;
+  const long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || errno != 0 || v < -1000000 || v > 1000000) return false;
   out = static_cast<int>(v);
   return true;
 }
 
-bool parseDouble(const char* text, double& out) {
+bool parseDouble(const std::string& text, double& out) {
   char* end = nullptr;
-  out = std::strtod(text, &end);
-  return text[0] && !*end && std::isfinite(out);
+  out = std::strtod(text.c_str(), &end);
+  return !text.empty() && !*end && std::isfinite(out);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  // What the readers log (a damaged bank, a wave file) reaches the terminal; no log file is made.
-  FenzLogStartConsole();
+// The command line, read before anything is started.
+struct Arguments {
   fenz::HeadlessRenderOptions options;
   std::string outPath, resources;
-  bool wantPlay = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const char* v = nullptr;
+  bool play = false, verbose = false, help = false, version = false;
+  std::string error;  // a usage error in one line (not yet escaped)
+};
+
+Arguments parseArguments(int argc, char** argv) {
+  Arguments r;
+  fenz::HeadlessRenderOptions& o = r.options;
+  for (int i = 1; i < argc && r.error.empty(); ++i) {
+    std::string a = argv[i];
+    // --option=value: the value travels inside the argument.
+    std::optional<std::string> inline_;
+    if (a.size() > 2 && a.compare(0, 2, "--") == 0)
+      if (const size_t eq = a.find('='); eq != std::string::npos) {
+        inline_ = a.substr(eq + 1);
+        a.erase(eq);
+      }
+    std::string v;
     auto value = [&]() -> bool {
+      if (inline_) {
+        v = *inline_;
+        return true;
+      }
       if (i + 1 >= argc) return false;
       v = argv[++i];
       return true;
     };
+    // What a refused value was, for the message.
+    auto notValue = [&] { return v.empty() && !inline_ ? std::string() : ", not \"" + v + "\""; };
+    auto flag = [&](bool& out) {
+      if (inline_) r.error = a + " takes no value";
+      out = true;
+    };
     if (a == "-h" || a == "--help") {
-      std::fputs(kUsage, stdout);
-      FenzLogShutdown();
-      return 0;
-    } else if (a == "-o" || a == "--out") {
-      if (!value()) return usageError(a + " needs a file name");
-      outPath = v;
-    } else if (a == "-b" || a == "--bank") {
-      if (!value()) return usageError(a + " needs a file name");
-      options.bankPath = v;
-    } else if (a == "-p" || a == "--program") {
-      if (!value() || !parseInt(v, options.program) || options.program < 0 || options.program > 223)
-        return usageError(a + " needs a program number 0..223");
-    } else if (a == "-r" || a == "--raster") {
-      if (!value() || !parseInt(v, options.eventRaster) || (options.eventRaster != 64 && options.eventRaster != 256))
-        return usageError(a + " needs 64 or 256");
-    } else if (a == "-v" || a == "--voices") {
-      if (!value() || !parseInt(v, options.maxVoices) || options.maxVoices < 1 || options.maxVoices > 128)
-        return usageError(a + " needs a number 1..128");
-    } else if (a == "-t" || a == "--tail") {
-      if (!value() || !parseDouble(v, options.tailSeconds) || options.tailSeconds < 0 || options.tailSeconds > 600)
-        return usageError(a + " needs a number of seconds, 0..600");
-    } else if (a == "--max-length") {
-      if (!value() || !parseDouble(v, options.maxSeconds) || !(options.maxSeconds > 0) || options.maxSeconds > 1e7)
-        return usageError(a + " needs a number of seconds above 0");
+      flag(r.help);
+    } else if (a == "--version") {
+      flag(r.version);
+    } else if (a == "--verbose") {
+      flag(r.verbose);
     } else if (a == "--play") {
-      wantPlay = true;
+      flag(r.play);
+    } else if (a == "-o" || a == "--out") {
+      if (!value() || v.empty()) r.error = a + " needs a file name";
+      r.outPath = v;
+    } else if (a == "-b" || a == "--bank") {
+      if (!value() || v.empty()) r.error = a + " needs a file name";
+      o.bankPath = v;
+    } else if (a == "-p" || a == "--program") {
+      if (!value() || !parseInt(v, o.program) || o.program < 0 || o.program > 223)
+        r.error = a + " needs a program number 0..223" + notValue();
+    } else if (a == "--track") {
+      if (!value() || !parseInt(v, o.track) || o.track < 1 || o.track > 65535)
+        r.error = a + " needs a track number from 1" + notValue();
+    } else if (a == "-r" || a == "--raster") {
+      if (!value() || !parseInt(v, o.eventRaster) || (o.eventRaster != 64 && o.eventRaster != 256))
+        r.error = a + " needs 64 or 256" + notValue();
+    } else if (a == "-v" || a == "--voices") {
+      if (!value() || !parseInt(v, o.maxVoices) || o.maxVoices < 1 || o.maxVoices > 128)
+        r.error = a + " needs a number 1..128" + notValue();
+    } else if (a == "-t" || a == "--tail") {
+      if (!value() || !parseDouble(v, o.tailSeconds) || o.tailSeconds < 0 || o.tailSeconds > 600)
+        r.error = a + " needs a number of seconds, 0..600" + notValue();
+    } else if (a == "--max-length") {
+      if (!value() || !parseDouble(v, o.maxSeconds) || !(o.maxSeconds > 0) || o.maxSeconds > 1e7)
+        r.error = a + " needs a number of seconds above 0" + notValue();
     } else if (a == "--resources") {
-      if (!value()) return usageError(a + " needs a folder");
-      resources = v;
+      if (!value() || v.empty()) r.error = a + " needs a folder";
+      r.resources = v;
     } else if (!a.empty() && a[0] == '-' && a != "-") {
-      return usageError("unknown option " + a);
-    } else if (options.midiPath.empty()) {
-      options.midiPath = a;
+      r.error = "unknown option " + std::string(argv[i]);
+    } else if (o.midiPath.empty()) {
+      o.midiPath = a;
     } else {
-      return usageError("one MIDI file at a time");
+      r.error = "one MIDI file at a time";
     }
   }
-  if (options.midiPath.empty()) return usageError("no MIDI file named");
-  if (resources.empty()) {
+  if (r.error.empty() && !r.help && !r.version && o.midiPath.empty()) r.error = "no MIDI file named";
+  return r;
+}
+
+// What played: "44 notes from 3 tracks", "12 notes from track 2 of 3".
+std::string whatPlayed(const fenz::HeadlessRenderResult& r, int track) {
+  const std::string from = track > 0 ? "track " + std::to_string(track) + " of " + std::to_string(r.trackCount)
+                                     : std::to_string(r.trackCount) + (r.trackCount == 1 ? " track" : " tracks");
+  return std::to_string(r.notes) + (r.notes == 1 ? " note" : " notes") + " from " + from;
+}
+
+int render(LogSession& log, Arguments& args) {
+  fenz::HeadlessRenderOptions& options = args.options;
+  auto fail = [&](const std::string& message) {
+    log.error("fenzsynth-render: " + shown(message));
+    return 1;
+  };
+  if (args.resources.empty()) {
     const std::optional<std::string> found = fenz::findResourceDir();
     if (!found) return fail("cannot find the resource folder (wave_0.bin); name it with --resources");
-    resources = *found;
+    args.resources = *found;
   }
-  options.resourceDir = resources;
+  options.resourceDir = args.resources;
   // Only a file the user named is replaced; the default name may be a recording of the user's.
+  std::string outPath = args.outPath;
   const fenz::ExistingFile existing = outPath.empty() ? fenz::ExistingFile::Keep : fenz::ExistingFile::Replace;
   if (outPath.empty()) {
     outPath = std::filesystem::path(options.midiPath).stem().string() + ".wav";
@@ -253,45 +413,78 @@ int main(int argc, char** argv) {
       return fail(outPath + " exists already; name the output with -o to replace it");
   }
 
-  WaveSink sink(outPath, existing, wantPlay);
+  WaveSink sink(outPath, existing, args.play);
   struct sigaction stop {};
   stop.sa_handler = onInterrupt;
   sigaction(SIGINT, &stop, nullptr);
   sigaction(SIGTERM, &stop, nullptr);
   const fenz::HeadlessRenderOutcome outcome = fenz::renderMidiFile(options, sink);
   if (gInterrupted) {
-    say(stderr, "fenzsynth-render: interrupted; " + shown(outPath) + " was not written");
-    FenzLogShutdown();
+    log.error("fenzsynth-render: interrupted; " + shown(outPath) + " was not written");
     return 128 + gInterrupted;
   }
   if (!outcome.result) {
     switch (outcome.failure) {
       case fenz::HeadlessRenderFailure::Options:
-        return usageError(outcome.error);
+        log.error("fenzsynth-render: " + shown(outcome.error) + "; try --help");
+        return 2;
       case fenz::HeadlessRenderFailure::TooLong:
         return fail(outcome.error + " (raise it with --max-length)");
       case fenz::HeadlessRenderFailure::Output:
-        return fail("cannot write " + outPath + ": " + outcome.error);
+        return fail("cannot write " + outPath + ": " + writeReason(outcome.error, outPath));
       default:
         return fail(outcome.error);
     }
   }
   const fenz::HeadlessRenderResult& r = *outcome.result;
-  for (const std::string& w : r.warnings) say(stderr, "fenzsynth-render: " + shown(w));
-  if (const std::string error = sink.commit(); !error.empty()) return fail("cannot write " + outPath + ": " + error);
+  for (const std::string& w : r.warnings) FenzLog("fenzsynth-render: %s", shown(w).c_str());
+  if (const std::string error = sink.commit(); !error.empty())
+    return fail("cannot write " + outPath + ": " + writeReason(error, outPath));
 
   const std::string where = shown(std::filesystem::absolute(outPath).string());
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(r.frameCount) / 44100.0);
-  say(stdout, std::string("Rendered ") + seconds + " of \"" + shown(r.programName) + "\" (" + r.soundSource +
-                  ") into " + where);
-  if (wantPlay) {
+  std::string line =
+      r.notes > 0 ? std::string("Rendered ") + seconds + " of \"" + shown(r.programName) + "\" (" + r.soundSource +
+                        ") into " + where + ": " + whatPlayed(r, options.track)
+                  : std::string("Rendered ") + seconds + " of silence into " + where + ": " +
+                        (options.track > 0 ? "track " + std::to_string(options.track) : std::string("the MIDI file")) +
+                        " holds no note";
+  // The warnings are in the log, and on the terminal already with --verbose.
+  if (!r.warnings.empty() && !log.verbose())
+    line += "; " + std::to_string(r.warnings.size()) + (r.warnings.size() == 1 ? " warning" : " warnings") +
+            ", shown with --verbose";
+  log.say(stdout, line);
+  if (args.play) {
     std::string why;
     if (!sink.keptAll())
-      say(stdout, "Not playing a render longer than ten minutes; it is in " + where);
-    else if (!play(sink.kept, why))
-      say(stdout, "No audio device to play on (" + shown(why) + "); the render is in " + where);
+      log.say(stdout, "Not playing a render longer than ten minutes; it is in " + where);
+    else if (!play(log, sink.kept, why))
+      log.say(stdout, "No audio device to play on (" + shown(why) + "); the render is in " + where);
   }
-  FenzLogShutdown();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments args = parseArguments(argc, argv);
+  if (args.help) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (args.version) {
+    std::printf("fenzsynth-render %s\n", kVersion);
+    return 0;
+  }
+  if (!args.error.empty()) {
+    std::fprintf(stderr, "fenzsynth-render: %s; try --help\n", shown(args.error).c_str());
+    return 2;
+  }
+  LogSession log(args.verbose);
+  FenzLog("fenzsynth-render %s: %s", kVersion, shown(args.options.midiPath).c_str());
+  fenz::setPlatformLogSink([](const char* line) { FenzLog("%s", line); });
+  const int status = render(log, args);
+  fenz::setPlatformLogSink(nullptr);
+  return status;
 }

@@ -3,10 +3,13 @@
 // program (the main loop goes on while the alert is up). The application shows them as message
 // boxes over its window; tests put a recorder in their place.
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 
+class QMessageBox;
 class QWidget;
 
 namespace fenz {
@@ -24,14 +27,29 @@ class Alerts {
   virtual void show(const Alert& alert) = 0;
 };
 
-// Message boxes over parent (window-modal, not blocking).
+// Message boxes over parent (window-modal, not blocking), one at a time. An alert that comes while
+// one is up waits for it to close; a notice (one "OK", nothing to answer) of the same title as the
+// one up, or as one waiting, is counted into that one ("and 3 more") instead, so a flood of
+// failures from outside (300 damaged links sent to the running copy) makes one box, not 300.
 class MessageBoxAlerts final : public Alerts {
  public:
   explicit MessageBoxAlerts(QWidget* parent) : parent_(parent) {}
+  // The box still up goes with it, unanswered.
+  ~MessageBoxAlerts() override;
   void show(const Alert& alert) override;
 
  private:
+  struct Pending {
+    Alert alert;
+    int more = 0;  // notices of the same title counted into it
+  };
+  void open(Pending pending);
+  void showNext();
+
   QWidget* parent_;
+  QPointer<QMessageBox> box_;  // the one up
+  Pending shown_;
+  std::deque<Pending> waiting_;
 };
 
 }  // namespace fenz

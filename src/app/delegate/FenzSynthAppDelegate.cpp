@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QShortcut>
 #include <QThread>
 #include <QWidget>
 #include <QWindowStateChangeEvent>
@@ -72,6 +74,7 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
   connect(&diagnosticsTimer_, &QTimer::timeout, this, [this] {
     if (AudioRack* rack = mainViewController_ ? mainViewController_->rack() : nullptr)
       fenz::logEngineDiagnostics(*rack);
+    if (CoreMidiHandler* midi = CoreMidiHandler::sharedHandler()) midi->reportDroppedInput();
   });
   wheelsTimer_.setInterval(kWheelsTimerMs);
   connect(&wheelsTimer_, &QTimer::timeout, this, [this] {
@@ -124,6 +127,9 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
   window->setFixedSize(size.width, size.height);
   window->setAttribute(Qt::WA_OpaquePaintEvent);
   window->installEventFilter(this);
+  // Ctrl+Q quits as closing the window does.
+  auto* quitKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), window);
+  connect(quitKey, &QShortcut::activated, window, &QWidget::close);
 
   mainViewController_ = new MainViewController;
   fenz::PrepareEnvironment env;
@@ -146,6 +152,9 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
     composer = ownMailComposer_.get();
   }
   mainViewController_->aboutViewController()->setMailComposer(composer);
+  mainViewController_->aboutViewController()->setNotice([this](const QString& title, const QString& message) {
+    if (alerts_) alerts_->show(fenz::Alert{title, message, {}, {}});
+  });
   mainViewController_->view();
 
   prepareView_ = new PrepareView(window);
@@ -378,7 +387,7 @@ void FenzSynthAppDelegate::answerHandOff(const QString& message, const std::func
     reply(QString::fromLatin1(fenz::SingleInstance::kShown));
     return;
   }
-  const bool taken = handleOpenURL(QUrl(message), [reply](const QString& failure) {
+  const bool taken = handleOpenURL(fenz::urlFromHandOff(message), [reply](const QString& failure) {
     reply(failure.isEmpty() ? QString::fromLatin1(fenz::SingleInstance::kOpened)
                             : fenz::SingleInstance::refusedReply(failure));
   });
@@ -393,13 +402,12 @@ bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
   };
   const fenz::UrlRoute route = fenz::routeUrl(url);
   switch (route.action) {
-    case fenz::UrlAction::kLoadPatchFile: {
-      QString failure;
-      loadPatchFromPath(route.path, &failure);
-      main.showMainView();
-      finish(failure);
+    case fenz::UrlAction::kLoadPatchFile:
+      loadPatchFromPath(route.path, [this, done = std::move(done)](const QString& failure) {
+        mainViewController_->showMainView();
+        if (done) done(failure);
+      });
       return true;
-    }
     case fenz::UrlAction::kImportMedia:
       importMedia(route.path, std::move(done));
       return true;
@@ -410,6 +418,10 @@ bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
       } else {
         finish(QStringLiteral("the sound-sharing service is not part of this build"));
       }
+      return false;
+    case fenz::UrlAction::kBadLink:
+      showAlert(QStringLiteral("Cannot open the link"), route.reason);
+      finish(route.reason);
       return false;
     case fenz::UrlAction::kRefuse:
       finish(QStringLiteral("FenzSynth opens files and fenzmidi: links, not this"));
@@ -436,7 +448,9 @@ void FenzSynthAppDelegate::importMedia(const QString& path, OpenDone done) {
   const QString mediaDir = QString::fromStdString(options_.folders.mediaDir);
   const std::atomic<bool>* stop = &workers_.stopping();
   workers_.run<fenz::MediaImportResult>(
-      [path, mediaDir, stop] { return fenz::importIntoMediaFolder(path, mediaDir, stop); },
+      [path, mediaDir, stop] {
+        return fenz::importIntoMediaFolder(path, mediaDir, {stop, {}});
+      },
       [this, path, done = std::move(done)](const fenz::MediaImportResult& r) {
         if (!r.ok) {
           FenzLog("Error importing media file: %s", printable(r.error).c_str());
@@ -487,21 +501,30 @@ bool FenzSynthAppDelegate::loadPatchFromURL(const QUrl& url, QString* failureTex
   return true;
 }
 
-bool FenzSynthAppDelegate::loadPatchFromPath(const QString& path, QString* failureText) {
+void FenzSynthAppDelegate::loadPatchFromPath(const QString& path, OpenDone done) {
+  // Off the main thread: the file may sit on a slow disk, and the main thread must keep answering
+  // the hand-off, SIGTERM and the MIDI notes queued for the keyboard meanwhile.
+  workers_.run<fenz::PatchText>([path] { return fenz::readPatchFile(path); },
+                                [this, path, done = std::move(done)](const fenz::PatchText& patch) {
+                                  const QString failure = applyPatchFile(path, patch);
+                                  if (done) done(failure);
+                                });
+}
+
+QString FenzSynthAppDelegate::applyPatchFile(const QString& path, const fenz::PatchText& patch) {
   MainViewController& main = *mainViewController_;
-  const fenz::PatchText patch = fenz::readPatchFile(path);
   fenz::PatchFailure failure = patch.failure;
   if (patch.text && main.rack())
     failure = fenz::failureOf(main.rack()->setProgramCoding(*patch.text, main.currentInstrument()));
   if (failure != fenz::PatchFailure::kNone) {
-    FenzLog("Cannot load the patch file %s", printable(path).c_str());
+    FenzLog("Cannot load the patch file %s%s%s", printable(path).c_str(), patch.detail.isEmpty() ? "" : ": ",
+            printable(patch.detail).c_str());
     const QString message = fenz::patchFailureMessage(failure, QFileInfo(path).fileName(), patch.detail);
     showAlert(QStringLiteral("Cannot load the sound"), message);
-    if (failureText) *failureText = message;
-    return false;
+    return message;
   }
   afterPatchLoad();
-  return true;
+  return {};
 }
 
 void FenzSynthAppDelegate::showAlert(const QString& title, const QString& message) {

@@ -18,8 +18,8 @@
 //
 // Threads: everything runs on the main thread except the note, velocity, performer and program
 // questions of the MIDI handlers, which come on their input threads and read only atomics and the
-// rack (the program change is posted to the main thread), and the copy of an imported file, which
-// runs on a worker thread and reports back on the main thread.
+// rack (the program change is posted to the main thread), and the reading of an opened patch file
+// and the copy of an imported one, which run on a worker thread and report back on the main thread.
 
 #include <QObject>
 #include <QPointer>
@@ -37,6 +37,7 @@
 #include "app/delegate/SharingService.h"
 #include "app/delegate/WorkerQueue.h"
 #include "app/device/Preparation.h"
+#include "app/url/PatchFile.h"
 #include "midi/core/MidiDelegate.h"
 #include "midi/core/MidiHost.h"
 #include "ui/kvz/KVZApplicationDelegate.h"
@@ -110,8 +111,10 @@ class FenzSynthAppDelegate : public QObject,
   // done learns whether it worked.
   bool openURL(const QUrl& url, OpenDone done = {});
   bool loadPatchFromURL(const QUrl& url, QString* failure = nullptr);
-  // False when the file did not load: the alert is shown and failure says why.
-  bool loadPatchFromPath(const QString& path, QString* failure = nullptr);
+  // Reads the patch file on the worker and loads it on the main thread; done learns whether it
+  // loaded (when not, the alert is shown). Only a regular file is read: a FIFO or a device of that
+  // name is refused without blocking anything.
+  void loadPatchFromPath(const QString& path, OpenDone done = {});
   // Answers a second start (the hand-off's handler): message is its URL, or empty to bring the
   // window forward; reply gets SingleInstance's answer once the outcome is known.
   void answerHandOff(const QString& message, const std::function<void(const QString&)>& reply);
@@ -164,6 +167,8 @@ class FenzSynthAppDelegate : public QObject,
   void showAlert(const QString& title, const QString& message);
   void runAccessoryAction(int action);
   void afterPatchLoad();
+  // Loads what readPatchFile gave into the current sound: empty, or the failure's message (shown).
+  QString applyPatchFile(const QString& path, const fenz::PatchText& patch);
   void saveState();
   void pollSave();
   void logStartupTimes();

@@ -12,6 +12,8 @@ namespace {
 constexpr const char* kInitialInstrument = "Initial Instrument";
 constexpr const char* kInitialPrograms = "Initial Timbre Programs";
 constexpr int kMaxPerformanceParameter = 127;
+// One element per instrument: a longer stored list is read (and so rewritten) only that far.
+constexpr size_t kProgramListSize = kMaxInstrumentIndex + 1;
 
 std::string knobKey(const char* stem, int knob) {
   return std::string(stem) + " " + std::to_string(knob);
@@ -23,14 +25,14 @@ int initialInstrument(const Settings& s) {
 }
 
 int initialProgram(const Settings& s, int instrument) {
-  const std::vector<int> programs = s.integerArrayForKey(kInitialPrograms, 0, kMaxProgramIndex);
+  const std::vector<int> programs = s.integerArrayForKey(kInitialPrograms, 0, kMaxProgramIndex, kProgramListSize);
   if (instrument < 0 || static_cast<size_t>(instrument) >= programs.size()) return 0;
   return programs[static_cast<size_t>(instrument)];
 }
 
 void storeInitialProgram(Settings& s, int instrument, int program) {
   if (instrument < 0 || instrument > kMaxInstrumentIndex || program < 0 || program > kMaxProgramIndex) return;
-  std::vector<int> programs = s.integerArrayForKey(kInitialPrograms, 0, kMaxProgramIndex);
+  std::vector<int> programs = s.integerArrayForKey(kInitialPrograms, 0, kMaxProgramIndex, kProgramListSize);
   if (programs.size() <= static_cast<size_t>(instrument)) programs.resize(static_cast<size_t>(instrument) + 1, 0);
   programs[static_cast<size_t>(instrument)] = program;
   s.setIntegerArray(kInitialPrograms, programs);

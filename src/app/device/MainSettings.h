@@ -12,9 +12,11 @@ class Settings;
 // "Initial Instrument": 0..kMaxInstrumentIndex.
 int initialInstrument(const Settings& s);
 // The element of "Initial Timbre Programs" for the instrument: 0..kMaxProgramIndex; 0 when the
-// list has no such element.
+// list has no such element. The list holds one element per instrument; what a hand-edited list
+// has beyond that is not read.
 int initialProgram(const Settings& s, int instrument);
-// Stores p as the instrument's element, growing the list (with program 0) when it is too short.
+// Stores p as the instrument's element, growing the list (with program 0) when it is too short
+// and cutting it to one element per instrument.
 void storeInitialProgram(Settings& s, int instrument, int program);
 
 // "Midi Channel": 1..16, or 0 for every channel (omni).

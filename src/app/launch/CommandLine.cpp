@@ -1,10 +1,17 @@
 #include "app/launch/CommandLine.h"
 
+#include "common/FenzText.h"
+
 namespace fenz {
 
 namespace {
 bool isMidiChoice(const QString& s) {
   return s == QLatin1String("alsa") || s == QLatin1String("jack") || s == QLatin1String("none");
+}
+
+// A piece of the command line as the terminal may show it: control characters escaped.
+QString echoed(const QString& text) {
+  return QString::fromStdString(FenzPrintable(text.toStdString()));
 }
 }  // namespace
 
@@ -17,6 +24,8 @@ CommandLine parseCommandLine(const QStringList& args) {
       optionsEnded = true;
     } else if (!optionsEnded && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
       cl.help = true;
+    } else if (!optionsEnded && a == QLatin1String("--version")) {
+      cl.version = true;
     } else if (!optionsEnded && a == QLatin1String("--phone")) {
       cl.phone = true;
     } else if (!optionsEnded && (a == QLatin1String("--midi") || a.startsWith(QLatin1String("--midi=")))) {
@@ -30,12 +39,12 @@ CommandLine parseCommandLine(const QStringList& args) {
         break;
       }
       if (!isMidiChoice(value)) {
-        cl.error = QStringLiteral("--midi needs alsa, jack or none, not \"%1\"").arg(value);
+        cl.error = QStringLiteral("--midi needs alsa, jack or none, not \"%1\"").arg(echoed(value));
         break;
       }
       cl.midi = value;
     } else if (!optionsEnded && a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-      cl.error = QStringLiteral("unknown option %1").arg(a);
+      cl.error = QStringLiteral("unknown option %1").arg(echoed(a));
     } else if (!cl.argument.isEmpty()) {
       cl.error = QStringLiteral("one file or URL at a time");
     } else {
@@ -52,7 +61,9 @@ QString commandLineUsage() {
       "  --phone       the phone layout (480 x 320) instead of the tablet layout (1024 x 768)\n"
       "  --midi NAME   the MIDI service: the ALSA sequencer, JACK MIDI, or none\n"
       "                (default: ALSA, else JACK when a server runs)\n"
-      "A second start hands FILE|URL to the copy already running.\n");
+      "  --version     the program's version\n"
+      "A second start hands FILE|URL to the copy already running. It needs a desktop session;\n"
+      "fenzsynth-render plays a MIDI file through the synthesizer without one.\n");
 }
 
 }  // namespace fenz

@@ -2,22 +2,28 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
+#include <utility>
 
+#include "common/FenzLog.h"
 #include "common/FenzText.h"
 #include "platform/folders/EnsureFolder.h"
 
@@ -54,6 +60,8 @@ bool makeOwnFolder(const QString& folder, QString* error) {
 }
 
 constexpr int kRetryPausesMs[] = {50, 100, 200, 400, 800, 1600};  // about 3 s in all
+constexpr int kBacklog = 64;                                      // connections the system queues for us
+constexpr qint64 kReadChunkBytes = 4096;                          // what Qt reads ahead of us from one connection
 
 }  // namespace
 
@@ -125,7 +133,7 @@ SingleInstance::Outcome SingleInstance::outcomeOf(const HandOff& handOff) {
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();
+  stopListening();
   if (lockFd_ >= 0) close(lockFd_);  // lets go of the name
 }
 
@@ -151,14 +159,41 @@ SingleInstance::Claim SingleInstance::claim(const QString& serverName) {
     }
     lockFd_ = fd;
   }
-  // Holding the lock, any socket file there is one a copy that has ended left behind. No access
-  // options: the folder admits the user alone.
-  delete server_;
-  server_ = new QLocalServer(this);
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
-  QLocalServer::removeServer(serverName);
-  if (!server_->listen(serverName)) error_ = server_->errorString();
+  stopListening();
+  listen(serverName);
   return Claim::kFirst;
+}
+
+// Holding the lock, any socket file there is one a copy that has ended left behind. No access
+// options: the folder admits the user alone.
+bool SingleInstance::listen(const QString& serverName) {
+  const QByteArray path = QFile::encodeName(serverName);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (static_cast<size_t>(path.size()) >= sizeof addr.sun_path) {
+    error_ = serverName + QStringLiteral(": the path is too long for a socket");
+    return false;
+  }
+  std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    error_ = serverName + QStringLiteral(": ") + systemError(errno);
+    return false;
+  }
+  unlink(path.constData());
+  if (bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, kBacklog) != 0) {
+    error_ = serverName + QStringLiteral(": ") + systemError(errno);
+    close(fd);
+    return false;
+  }
+  listenFd_ = fd;
+  socketPath_ = serverName;
+  notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::acceptPending);
+  retry_ = new QTimer(this);
+  retry_->setSingleShot(true);
+  connect(retry_, &QTimer::timeout, this, &SingleInstance::acceptPending);
+  return true;
 }
 
 SingleInstance::Claim SingleInstance::claimOrHandOff(const QString& serverName, const QString& message, HandOff* result,
@@ -182,38 +217,82 @@ SingleInstance::Claim SingleInstance::claimOrHandOff(const QString& serverName, 
 }
 
 void SingleInstance::stopListening() {
-  if (server_) server_->close();
+  delete notifier_;
+  notifier_ = nullptr;
+  delete retry_;
+  retry_ = nullptr;
+  if (listenFd_ < 0) return;
+  close(listenFd_);
+  listenFd_ = -1;
+  unlink(QFile::encodeName(socketPath_).constData());
 }
 
 bool SingleInstance::listening() const {
-  return server_ && server_->isListening();
+  return listenFd_ >= 0;
 }
 
-void SingleInstance::accept() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-    QTimer::singleShot(kMessageTimeoutMs, socket, [socket] {
-      if (!socket->property("fenzRequest").toBool()) socket->abort();  // no whole request in time
-    });
-    if (socket->bytesAvailable() > 0) read(socket);
-  }
-}
-
-void SingleInstance::read(QLocalSocket* socket) {
-  QByteArray buffer = socket->property("fenzBuffer").toByteArray();
-  buffer += socket->read(kMaxMessageBytes + 1 - buffer.size());
-  const qsizetype end = buffer.indexOf('\n');
-  if (end < 0) {
-    if (buffer.size() > kMaxMessageBytes) {
-      socket->abort();
-    } else {
-      socket->setProperty("fenzBuffer", buffer);
+// It runs when descriptors have run out, where UndefinedBehaviorSanitizer's type check cannot
+// open the pipe it tests memory with and reports every call on a Qt object as an error.
+__attribute__((no_sanitize("vptr"))) void SingleInstance::acceptPending() {
+  if (listenFd_ < 0) return;
+  while (served_ < kMaxConnections) {
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) {
+      if (std::exchange(acceptFailing_, false)) FenzLog("Hand-off socket: taking connections again");
+      serve(fd);
+      continue;
     }
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+    // Out of descriptors or memory: the connection stays queued. The socket stays open, and is
+    // tried again in a moment rather than at once (the queued connection keeps it readable).
+    if (!std::exchange(acceptFailing_, true))
+      FenzLog("Hand-off socket: cannot take a connection (%s); trying again every %d ms", strerror(errno),
+              kAcceptRetryMs);
+    notifier_->setEnabled(false);
+    retry_->start(kAcceptRetryMs);
     return;
   }
-  socket->setProperty("fenzBuffer", QByteArray());
-  socket->setProperty("fenzRequest", true);
+  // At the cap the rest wait in the system's queue until a connection ends.
+  notifier_->setEnabled(served_ < kMaxConnections);
+}
+
+void SingleInstance::serve(int fd) {
+  auto* socket = new QLocalSocket(this);
+  if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
+    close(fd);
+    delete socket;
+    return;
+  }
+  ++served_;
+  // Qt reads ahead only this far: what a peer sends after its request waits in the system.
+  socket->setReadBufferSize(kReadChunkBytes);
+  connect(socket, &QObject::destroyed, this, &SingleInstance::connectionEnded);
+  connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+  auto request = std::make_shared<HandOffRequest>(kMaxMessageBytes);
+  connect(socket, &QLocalSocket::readyRead, this, [this, socket, request] { read(socket, *request); });
+  QTimer::singleShot(kRequestTimeoutMs, socket, [socket, request] {
+    if (request->state() != HandOffRequest::State::kReading) return;
+    socket->abort();  // no whole request in time
+    socket->deleteLater();
+  });
+  if (socket->bytesAvailable() > 0) read(socket, *request);
+}
+
+void SingleInstance::connectionEnded() {
+  --served_;
+  // Deferred: this runs while a socket is being destroyed.
+  if (notifier_) QTimer::singleShot(0, this, &SingleInstance::acceptPending);
+}
+
+void SingleInstance::read(QLocalSocket* socket, HandOffRequest& request) {
+  char chunk[4096];
+  while (request.state() == HandOffRequest::State::kReading) {
+    const qint64 n = socket->read(chunk, sizeof chunk);
+    if (n <= 0) return;
+    request.feed(chunk, n);  // what follows the request is never looked at
+  }
+  // One request per connection: nothing more is read from it.
   disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
   // The answer may come after the second start has given up and gone: the socket is looked for.
   const Reply reply = [peer = QPointer<QLocalSocket>(socket)](const QString& answer) {
@@ -225,9 +304,10 @@ void SingleInstance::read(QLocalSocket* socket) {
     peer->flush();
     peer->disconnectFromServer();
   };
-  const QString message = QString::fromUtf8(buffer.left(end));
+  if (request.state() == HandOffRequest::State::kTooLong)
+    return reply(refusedReply(linkTooLongMessage(request.length())));
   if (handler_) {
-    handler_(message, reply);
+    handler_(request.message(), reply);
   } else {
     reply(QString::fromLatin1(kRefused));
   }

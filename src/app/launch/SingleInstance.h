@@ -12,9 +12,15 @@
 //
 // The socket and the lock live in a folder of the user's alone (made 0700, its owner checked) in
 // the user's runtime folder, or in the data folder when there is no runtime folder, never in a
-// folder that other users share. What arrives is still outside input: a line longer than
-// kMaxMessageBytes, or one that does not arrive within a few seconds, ends the connection without
-// a request.
+// folder that other users share. What arrives is still outside input:
+// - one request per connection: nothing after its line is read (the socket reads no further, so
+//   a peer that keeps sending only fills the system's buffer);
+// - a line longer than kMaxMessageBytes (the link limit, the same as at start) is refused with
+//   that said; a connection without its whole line within kRequestTimeoutMs is closed;
+// - at most kMaxConnections are served at once; the others wait in the system's queue, so a flood
+//   of idle connections cannot take every file descriptor. When taking a connection fails all the
+//   same (descriptors used up elsewhere), that is logged and the socket is tried again shortly: it
+//   keeps listening.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -23,8 +29,12 @@
 #include <optional>
 #include <string>
 
-class QLocalServer;
+#include "app/launch/HandOffRequest.h"
+#include "app/url/UrlRoute.h"
+
 class QLocalSocket;
+class QSocketNotifier;
+class QTimer;
 
 namespace fenz {
 
@@ -32,8 +42,11 @@ class SingleInstance : public QObject {
   Q_OBJECT
 
  public:
-  static constexpr qsizetype kMaxMessageBytes = 64 * 1024;
-  static constexpr int kMessageTimeoutMs = 5000;
+  // The request line without its end: the longest link opened at start too.
+  static constexpr qsizetype kMaxMessageBytes = kMaxLinkBytes;
+  static constexpr int kRequestTimeoutMs = 2000;
+  static constexpr int kMaxConnections = 8;
+  static constexpr int kAcceptRetryMs = 200;
   // How long a second start waits for the answer once its request is sent: the first copy answers
   // a file import when the copy is made, which takes a while for a large file.
   static constexpr int kReplyTimeoutMs = 60000;
@@ -94,13 +107,23 @@ class SingleInstance : public QObject {
   // At the end: a start from here on finds no listener and takes the name once this copy is gone.
   void stopListening();
   QString errorString() const { return error_; }
+  // Connections being served now.
+  int connections() const { return served_; }
 
  private:
-  void accept();
-  void read(QLocalSocket* socket);
+  bool listen(const QString& serverName);
+  void acceptPending();
+  void serve(int fd);
+  void read(QLocalSocket* socket, HandOffRequest& request);
+  void connectionEnded();
 
   Handler handler_;
-  QLocalServer* server_ = nullptr;
+  int listenFd_ = -1;
+  QString socketPath_;  // the socket file this copy made
+  QSocketNotifier* notifier_ = nullptr;
+  QTimer* retry_ = nullptr;  // taking connections again after an error
+  bool acceptFailing_ = false;
+  int served_ = 0;
   int lockFd_ = -1;
   QString error_;
 };

@@ -1,27 +1,37 @@
 #include "app/url/PatchFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-
+#include "app/url/LocalPath.h"
 #include "common/PatchCodec.h"
+#include "platform/folders/MediaFolder.h"
 
 namespace fenz {
 
 PatchText readPatchFile(const QString& path) {
+  const FileResult<std::string> bytes = readRegularFile(localPathBytes(path).toStdString(), kMaxPatchFileBytes);
+  if (bytes) return decodePatchFile(*bytes);
   PatchText out;
-  QFile file(path);
-  const QFileInfo info(path);
-  if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-    out.failure = PatchFailure::kUnreadable;
-    out.detail = info.isDir() ? QStringLiteral("it is a folder") : file.errorString();
-    return out;
+  switch (bytes.error().fault) {
+    case FileFault::kNotRegular:
+      out.failure = PatchFailure::kNotAFile;
+      break;
+    case FileFault::kTooLarge:
+      out.failure = PatchFailure::kTooLarge;
+      break;
+    default:
+      out.failure = PatchFailure::kUnreadable;
+      break;
   }
-  const QByteArray bytes = file.read(kMaxPatchFileBytes + 1);
-  if (bytes.size() > kMaxPatchFileBytes) {
+  out.detail = QString::fromStdString(bytes.error().reason);
+  return out;
+}
+
+PatchText decodePatchFile(std::string_view bytes) {
+  PatchText out;
+  if (bytes.size() > static_cast<size_t>(kMaxPatchFileBytes)) {
     out.failure = PatchFailure::kTooLarge;
     return out;
   }
-  out.text = uncompressBytesFromBase64(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+  out.text = uncompressBytesFromBase64(bytes);
   if (!out.text) out.failure = PatchFailure::kNotEncoded;
   return out;
 }
@@ -47,6 +57,9 @@ QString patchFailureMessage(PatchFailure failure, const QString& what, const QSt
       return {};
     case PatchFailure::kUnreadable:
       why = QStringLiteral("could not be read (%1).").arg(detail);
+      break;
+    case PatchFailure::kNotAFile:
+      why = QStringLiteral("is not a file (%1).").arg(detail);
       break;
     case PatchFailure::kTooLarge:
       why = QStringLiteral("is far too large to be a FenzSynth sound.");

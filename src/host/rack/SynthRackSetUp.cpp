@@ -9,7 +9,8 @@ constexpr int kKeys = 128;
 }
 
 void setUpSynthRack(AudioRack& rack, const SynthRackSetUp& setUp) {
-  rack.setCountPerformer(3);
+  const int extra = setUp.trackPerformers < 0 ? 0 : setUp.trackPerformers;
+  rack.setCountPerformer(kFirstTrackPerformer + extra);
   rack.setMaxVoicesActive(setUp.maxVoicesActive);
   rack.setMidiThrough(setUp.midiThrough);
   rack.setSampleLag(0);
@@ -19,6 +20,8 @@ void setUpSynthRack(AudioRack& rack, const SynthRackSetUp& setUp) {
   rack.initArpeggiatorForInstrument(kSynthSlot, kKeyboardPerformer, kTransPerformer);
   rack.initPerformer(kSequencerPerformer, setUp.sequencerInstrument, 0, kKeys);
   rack.initSequencerWithPerformerIdx(kSequencerPerformer);
+  for (int p = kFirstTrackPerformer; p < kFirstTrackPerformer + extra && p < AudioRack::kMaxPerformers; ++p)
+    rack.initPerformer(p, setUp.sequencerInstrument, 0, kKeys);
 }
 
 }  // namespace fenz

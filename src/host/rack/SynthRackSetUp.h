@@ -4,6 +4,10 @@
 // four sequencers on the third performer. Start-up and the headless render both set the rack up
 // here, so the render regression plays what the application plays. Set-up runs before output
 // starts.
+//
+// The headless render also asks for track performers: more performers on the sequencer's
+// instrument (indices 3 and up), so that each track of a MIDI file of several tracks plays
+// through a performer of its own and one track's note-off never ends another's note.
 
 class AudioRack;
 
@@ -18,7 +22,10 @@ struct SynthRackSetUp {
   int maxVoicesActive = 10;     // sounding voices, 1..128
   bool midiThrough = false;     // MIDI input echoed to the outputs
   int sequencerInstrument = 0;  // the slot the sequencer's performer plays
+  int trackPerformers = 0;      // more performers after the three, up to the rack's limit
 };
+
+inline constexpr int kFirstTrackPerformer = 3;
 
 void setUpSynthRack(AudioRack& rack, const SynthRackSetUp& setUp);
 

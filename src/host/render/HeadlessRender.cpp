@@ -1,5 +1,8 @@
 #include "host/render/HeadlessRender.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -9,11 +12,13 @@
 #include <fstream>
 #include <memory>
 
+#include "common/FenzLog.h"
 #include "engine/bank/BankFile.h"
 #include "engine/core/AudioEngine.h"
 #include "engine/core/AudioInstrument.h"
 #include "engine/core/AudioParam.h"
 #include "engine/perform/ArpParams.h"
+#include "engine/sequencer/SeqElements.h"
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
 #include "host/rack/SynthRackSetUp.h"
@@ -58,18 +63,49 @@ bool validOptions(const HeadlessRenderOptions& o, std::string& error) {
     error = "the program must be 0 to 223";
   else if (!(o.maxSeconds > 0.0 && o.maxSeconds <= 1e7))
     error = "the length limit must be above 0 seconds";
+  else if (o.track < 0 || o.track > 65535)
+    error = "the track must be 1 to 65535 (0 for every track)";
   for (uint32_t n : o.bufferFrames)
     if (n < 1 || n > kMaxStepFrames) error = "buffer sizes must be 1 to 4096 frames";
   return error.empty();
 }
 
 // The reader's line without its prefix and line feed: "wrong midi file header".
-std::string readerReason(std::string message) {
-  constexpr std::string_view kPrefix = "Sequencer::readMIDI ";
-  if (message.compare(0, kPrefix.size(), kPrefix) == 0) message.erase(0, kPrefix.size());
+std::string readerWords(std::string message) {
+  for (std::string_view prefix : {"Sequencer::readMIDI ", " readMidiFile: ", " "})
+    if (message.compare(0, prefix.size(), prefix) == 0) message.erase(0, prefix.size());
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
   return message;
 }
+
+// What the reader says, by the words that begin its message, and what a person reads instead.
+struct PlainWords {
+  std::string_view reader;
+  std::string_view plain;
+};
+constexpr PlainWords kPlainMidiFileWords[] = {
+    {"wrong midi file header chunk size", "has a damaged header"},
+    {"wrong midi file header", "is not a MIDI file"},
+    {"unexpected end of file", "ends inside a track"},
+    {"currently only", "ends inside its header"},
+    {"wrong time division", "has no valid time division"},
+    {"unknown time code rate", "has a time code other than 24, 25, 29.97 or 30 frames a second"},
+    {"wrong midi track header", "is damaged (a track does not begin where one should)"},
+    {"wrong last status", "is damaged (a track has data before its first status byte)"},
+    {"unknow midi message", "is damaged (a message no MIDI file holds)"},
+    {"0xf7 not found", "is damaged (a system-exclusive record is not closed)"},
+    {"wrong sysex cycle length", "is damaged (its loop record has the wrong length)"},
+    {"Event Pool empty", "holds more events than the sequencer has room for"},
+    {"event time out of range", "has an event too far from the start to play"},
+    {"file too large", "is too large for a MIDI file (more than 64 MB)"},
+    {"cannot read the file", "cannot be read"},
+    {"no midi tracks in file", "holds no track"},
+    {"cycle locators out of range", "has a loop outside the song; it plays without the loop"},
+    {"wrong len for seq midi mapping", "has a damaged controller map; its controllers set no sound parameter"},
+    {"seq midi mapping entry out of range", "names sound parameters that do not exist; those controllers set none"},
+    {"wrong length for  midi file meta tag tempo", "has a damaged tempo; it plays at the tempo before it"},
+    {"wrong value for midi file meta tag tempo", "has a damaged tempo; it plays at the tempo before it"},
+};
 
 std::string openError(const std::string& what, const std::string& path) {
   return "cannot open the " + what + " " + path + ": " + std::strerror(errno);
@@ -118,7 +154,29 @@ HeadlessRenderOutcome failed(HeadlessRenderFailure kind, std::string error) {
   return o;
 }
 
+// The tracks linked from the file, in order: from its first track to the sequencer's last.
+std::vector<SeqTrack*> tracksFrom(SeqTrack* first) {
+  std::vector<SeqTrack*> tracks;
+  for (SeqTrack* t = first; t; t = t->next) tracks.push_back(t);
+  return tracks;
+}
+
+int keyOnsOf(SeqTrack* track) {
+  int n = 0;
+  for (int p = 0; SeqPart* part = AudioSequencer::getPart(track, p); ++p)
+    for (SeqEvent* e = AudioSequencer::getFirstEvent(part); e; e = AudioSequencer::getNextEvent(e))
+      n += AudioSequencer::isKeyOnEvent(e) ? 1 : 0;
+  return n;
+}
+
 }  // namespace
+
+std::string plainMidiFileMessage(const std::string& readerMessage) {
+  const std::string words = readerWords(readerMessage);
+  for (const PlainWords& w : kPlainMidiFileWords)
+    if (words.compare(0, w.reader.size(), w.reader) == 0) return std::string(w.plain);
+  return "is damaged (" + words + ")";
+}
 
 std::string renderDurationText(int64_t frames) {
   const long long seconds = static_cast<long long>(static_cast<double>(std::max<int64_t>(0, frames)) / kRate + 0.5);
@@ -134,6 +192,10 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options, Rende
   std::error_code ec;
   if (!std::filesystem::is_regular_file(options.midiPath, ec))
     return failed(F::Input, "no MIDI file at " + options.midiPath);
+  if (const int fd = ::open(options.midiPath.c_str(), O_RDONLY | O_CLOEXEC); fd < 0)
+    return failed(F::Input, "cannot open " + options.midiPath + ": " + std::strerror(errno));
+  else
+    ::close(fd);
   if (!options.bankPath.empty() && !std::filesystem::is_regular_file(options.bankPath, ec))
     return failed(F::Input, "no bank file at " + options.bankPath);
 
@@ -153,6 +215,7 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options, Rende
   SynthRackSetUp setUp;
   setUp.maxVoicesActive = options.maxVoices;
   setUp.sequencerInstrument = kSynthSlot;
+  setUp.trackPerformers = AudioRack::kMaxPerformers - kFirstTrackPerformer;
   setUpSynthRack(rack, setUp);
   // The banks are read straight into the instrument (no user folder, so nothing is left behind
   // when the render ends early or the process dies).
@@ -167,15 +230,24 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options, Rende
   AudioSequencer* seq = rack.getSequencer(kRenderSlot);
   MidiFileLoad load = seq->readMidiFile(options.midiPath);
   if (!load.ok()) {
-    const std::string reason = load.messages.empty() ? "it does not open" : readerReason(load.messages.back());
-    return failed(F::Input, "cannot read the MIDI file " + options.midiPath + ": " + reason);
+    std::string reason = load.messages.empty() ? "cannot be read" : plainMidiFileMessage(load.messages.back());
+    // The reader cannot tell a file cut inside its 14-byte header from one cut inside a track.
+    if (reason == "ends inside a track" && std::filesystem::file_size(options.midiPath, ec) < 14)
+      reason = "ends inside its header";
+    return failed(F::Input, options.midiPath + " " + reason);
   }
   for (const std::string& m : load.messages)
-    result.warnings.push_back("the MIDI file " + options.midiPath + ": " + readerReason(m));
+    result.warnings.push_back(options.midiPath + " " + plainMidiFileMessage(m));
   std::string instrumentName, soundRecord;
   float bpm = 120.0f;
-  SeqTrack* track = seq->linkMidiFile(load, &instrumentName, &soundRecord, &bpm);
-  if (!track) return failed(F::Input, "cannot read the MIDI file " + options.midiPath + ": it has no track");
+  SeqTrack* first = seq->linkMidiFile(load, &instrumentName, &soundRecord, &bpm);
+  const std::vector<SeqTrack*> tracks = tracksFrom(first);
+  if (tracks.empty()) return failed(F::Input, options.midiPath + " holds no track");
+  result.trackCount = static_cast<int>(tracks.size());
+  if (options.track > result.trackCount)
+    return failed(F::Input, options.midiPath + " has " + std::to_string(result.trackCount) +
+                                (result.trackCount == 1 ? " track" : " tracks") + ", no track " +
+                                std::to_string(options.track));
 
   if (options.program < 0 && !soundRecord.empty()) {
     const std::optional<std::string> text = programTextFromSoundRecord(soundRecord);
@@ -192,8 +264,19 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options, Rende
   }
   result.programName = synth->program->getName();
 
+  // Only the chosen track plays when one is named.
+  int64_t last = 0;
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    const bool plays = options.track == 0 || options.track == static_cast<int>(i) + 1;
+    if (!plays) {
+      seq->setTrack(tracks[i], true);
+      continue;
+    }
+    result.notes += keyOnsOf(tracks[i]);
+    last = std::max(last, AudioSequencer::seqGetLastEventPos(tracks[i]));
+  }
+
   // The length is known before anything renders: refuse what would pass the limit.
-  const int64_t last = std::max<int64_t>(0, seq->seqGetLastEventPos());
   const int64_t total = last + static_cast<int64_t>(std::llround(options.tailSeconds * kRate));
   const int64_t limit = static_cast<int64_t>(std::llround(options.maxSeconds * kRate));
   if (total > limit)
@@ -203,9 +286,17 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options, Rende
   if (!error.empty()) return failed(F::Output, error);
 
   // A take plays through the sequencer's own performer, or through the keyboard's when the
-  // arpeggiator should play it.
+  // arpeggiator should play it. Every further track with events gets a track performer of its
+  // own, in turn, so two tracks on one key never end each other's notes.
   const bool arp = arpSwitchIsOn(rack.getParamIdx(kArpOn, 2, kSynth));
-  seq->setTrack(track, rack.getPerformer(arp ? kKeyboardPerformer : kSequencerPerformer));
+  std::vector<AudioPerformer*> performers{rack.getPerformer(arp ? kKeyboardPerformer : kSequencerPerformer)};
+  if (!arp)
+    for (int p = kFirstTrackPerformer; AudioPerformer* perf = rack.getPerformer(p); ++p) performers.push_back(perf);
+  size_t nextPerformer = 0;
+  for (SeqTrack* t : tracks) {
+    const bool busy = AudioSequencer::hasEvents(t);
+    seq->setTrack(t, performers[busy ? nextPerformer++ % performers.size() : 0]);
+  }
 
   NullOutput::Options no;
   no.mode = NullOutput::Mode::Manual;
@@ -227,7 +318,10 @@ HeadlessRenderOutcome renderMidiFile(const HeadlessRenderOptions& options, Rende
     done += n;
   }
   seq->seqStop();
-  rack.reportDiagnostics(streamSink(stderr));
+  rack.reportDiagnostics([&result](const std::string& line) {
+    FenzLog("%s", line.c_str());
+    result.diagnostics.push_back(line);
+  });
   result.frameCount = done;
   HeadlessRenderOutcome outcome;
   outcome.result = std::move(result);

@@ -149,6 +149,12 @@ void MidiHandler::inputMessage(const MidiMsg& m) {
     if (n > 127) return;
     value = dataByte(m.controllerValue());
     if (d && d->wantsController(n, value, this, 0)) return;
+    // All sound off and all notes off are channel mode messages, never a parameter's controller:
+    // a sender's panic (a sequencer that stops) ends what it left sounding, as a lost source does.
+    if (n == kAllSoundOffController || n == kAllNotesOffController) {
+      releaseAll();
+      return;
+    }
     // A mapped controller drives its parameter only: never the pedal, never bank select.
     if (isMapped(n)) {
       park(n, 0, value);

@@ -1,8 +1,9 @@
 #pragma once
 // The base of every MIDI input (the system MIDI client and the two accessory adapters). Each
 // wraps a received message in a MidiMsg and hands it to inputMessage, which applies the channel
-// filter and turns it into key presses and releases (with the sustain pedal), program changes
-// (with bank select), pitch bend and mapped controllers. Keys and program changes go to the
+// filter and turns it into key presses and releases (with the sustain pedal, and all sound off and
+// all notes off, which release everything held from MIDI), program changes (with bank select),
+// pitch bend and mapped controllers. Keys and program changes go to the
 // delegate, or without one the keys go straight to the host's rack with source 1 (MIDI).
 //
 // Pitch bend and mapped controllers are parked in process-wide tables and applied on the render
@@ -56,6 +57,8 @@ class MidiHandler {
   static constexpr int kPitchBendParam = 66;   // group 0: the synthesizer's pitch bend
   static constexpr int kSustainController = 64;
   static constexpr int kBankSelectController = 0;
+  static constexpr int kAllSoundOffController = 120;
+  static constexpr int kAllNotesOffController = 123;
 
   // The first handler alive also clears the pending pitch bend and controller values; one made
   // while another lives leaves them to that one's input.
@@ -67,15 +70,22 @@ class MidiHandler {
 
   void inputMessage(const MidiMsg& m);
   // Releases every note held on or sustained and lifts the pedal: the source that held them went
-  // away and will never send their releases. On the input thread, like inputMessage.
+  // away and will never send their releases, or it sent all sound off or all notes off (its
+  // panic). On the input thread, like inputMessage.
   void releaseAll();
 
   MidiDelegate* delegate() const { return delegate_.load(std::memory_order_acquire); }
   void setDelegate(MidiDelegate* d) { delegate_.store(d, std::memory_order_release); }
   int8_t activeChannel() const { return activeChannel_.load(std::memory_order_relaxed); }
-  void setActiveChannel(int8_t channel) { activeChannel_.store(channel, std::memory_order_relaxed); }
+  void setActiveChannel(int8_t channel) {
+    activeChannel_.store(channel, std::memory_order_relaxed);
+    channelChanged();
+  }
   bool isOnmi() const { return isOnmi_.load(std::memory_order_relaxed); }
-  void setIsOnmi(bool omni) { isOnmi_.store(omni, std::memory_order_relaxed); }
+  void setIsOnmi(bool omni) {
+    isOnmi_.store(omni, std::memory_order_relaxed);
+    channelChanged();
+  }
   int8_t getNoteState(int note, int timbre) const;
   MidiHost& host() const { return host_; }
 
@@ -121,6 +131,9 @@ class MidiHandler {
 
  protected:
   static void setIdleTimerDisabled(bool disabled);
+  // After the active channel or omni changed: a handler whose input is queued before it is read
+  // tells its service what to keep.
+  virtual void channelChanged() {}
 
  private:
   void noteOn(int key, int velocity, int64_t t, int performer);

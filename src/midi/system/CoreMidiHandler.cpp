@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "common/DiagnosticReport.h"
 #include "common/FenzLog.h"
 #include "common/FenzText.h"
 #include "host/MidiOut.h"
@@ -43,6 +44,7 @@ CoreMidiHandler::CoreMidiHandler(MidiDelegate* delegate, MidiHost& host, std::un
   setDelegate(delegate);
   if (!service_) return;  // no MIDI service: no input, no output
   service_->setListener(this);
+  channelChanged();
   std::string error;
   if (!service_->createInputPort(kInPortName, &error))
     FenzLog("CoreMidiHandler: cannot create %s: %s", kInPortName, printable(error).c_str());
@@ -121,6 +123,20 @@ void CoreMidiHandler::midiStateChanged(int notificationId) {
 }
 
 // ---------------------------------------------------------------- input
+
+void CoreMidiHandler::channelChanged() {
+  if (service_) service_->setInputChannel(isOnmi() ? 0 : activeChannel());
+}
+
+void CoreMidiHandler::reportDroppedInput() {
+  if (!service_) return;
+  const uint64_t dropped = service_->droppedInput();
+  if (dropped <= droppedReported_) return;
+  FenzLog("%s",
+          fenz::diagnosticLine("MIDI input lost: more came at once than its queue holds", dropped - droppedReported_)
+              .c_str());
+  droppedReported_ = dropped;
+}
 
 void CoreMidiHandler::midiReceived(void* context, const fenz::MidiPacket& packet) {
   coreMidiReadProc(packet, context ? *static_cast<CoreMidiMsg*>(context) : mergedMsg_);

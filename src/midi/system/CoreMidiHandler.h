@@ -66,6 +66,10 @@ class CoreMidiHandler final : public MidiHandler, public MidiOutProtocol, privat
   // The set-up notification: id 1 (the set-up changed) reconnects sources and destinations.
   void midiStateChanged(int notificationId);
 
+  // Logs, from the main thread, how many received messages the service could not keep since the
+  // last call (one line, none when it kept them all).
+  void reportDroppedInput();
+
   int nDest() const { return nDest_.load(std::memory_order_acquire); }
   // The destinations connected at the last connectDestinations (main thread).
   const std::vector<fenz::MidiEndpoint>& destinations() const { return dest_; }
@@ -77,6 +81,8 @@ class CoreMidiHandler final : public MidiHandler, public MidiOutProtocol, privat
   // source, so everything held is released.
   void midiSourceLost(void*) override { releaseAll(); }
   void midiSetupChanged(int notificationId) override { midiStateChanged(notificationId); }
+  // The service keeps only the channel listened to (every channel in omni).
+  void channelChanged() override;
   void send(const fenz::MidiOutMessage& m);
   CoreMidiMsg* messageFor(const std::string& sourceAddress);
 
@@ -86,5 +92,6 @@ class CoreMidiHandler final : public MidiHandler, public MidiOutProtocol, privat
   // One message object per source ever connected, kept for the process: the service hands the
   // pointer back with each packet of that source.
   std::map<std::string, std::unique_ptr<CoreMidiMsg>> sourceMsgs_;
-  CoreMidiMsg mergedMsg_;  // packets whose source the service cannot tell
+  CoreMidiMsg mergedMsg_;         // packets whose source the service cannot tell
+  uint64_t droppedReported_ = 0;  // main thread
 };

@@ -25,7 +25,8 @@ class AudioRenderer {
 
 struct AudioOutputInfo {
   std::string backend;              // "JACK", "PulseAudio", "ALSA", "null", "WAVE file"
-  std::string device;               // the device, the JACK client or the file path
+  std::string device;               // the device (for JACK, the client it plays to) or the file path
+  std::string client;               // our JACK client's name; empty on the other outputs
   double deviceSampleRate = 0;      // the rate the device runs at (the stream is always 44,100)
   uint32_t deviceBufferFrames = 0;  // frames per device callback, at the device rate
   uint32_t maxRenderFrames = 0;     // the most frames one renderAudio call asks for

@@ -1,7 +1,10 @@
 #include "platform/audio_output/AudioOutputFactory.h"
 
 #include <cctype>
+#include <cstdio>
 
+#include "common/DiagnosticReport.h"
+#include "common/FenzText.h"
 #include "platform/PlatformLog.h"
 #include "platform/audio_output/NullOutput.h"
 #include "platform/audio_output/WavFileOutput.h"
@@ -12,6 +15,16 @@ namespace {
 std::string lowered(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string quoted(const std::string& name) {
+  return "\"" + FenzPrintable(name) + "\"";
+}
+
+// The output that opened, in its one log line.
+std::unique_ptr<AudioOutput> announced(std::unique_ptr<AudioOutput> out) {
+  platformLog("%s", describeAudioOutput(out->info()).c_str());
   return out;
 }
 
@@ -36,11 +49,11 @@ std::vector<RtAudioOutput::Api> audioApiOrder(std::string_view api, bool* known)
 
 std::unique_ptr<AudioOutput> openAudioOutput(const AudioOutputSettings& settings, AudioRenderer& renderer) {
   const std::string api = lowered(settings.api);
-  if (api == "null") return nullFallback(renderer);
+  if (api == "null") return announced(nullFallback(renderer));
   if (api == "wav") {
     auto out = std::make_unique<WavFileOutput>(settings.wavPath, WavFileOutput::Options{settings.bufferFrames, 0});
     std::string why;
-    if (out->open(renderer, &why)) return out;
+    if (out->open(renderer, &why)) return announced(std::move(out));
     platformLog("Audio output: %s; playing silently instead", why.c_str());
     return nullFallback(renderer);
   }
@@ -58,12 +71,31 @@ std::unique_ptr<AudioOutput> openAudioOutput(const AudioOutputSettings& settings
     o.clientName = settings.clientName;
     auto out = std::make_unique<RtAudioOutput>(o);
     std::string why;
-    if (out->open(renderer, &why)) return out;
+    if (out->open(renderer, &why)) return announced(std::move(out));
     if (!reasons.empty()) reasons += "; ";
     reasons += why;
   }
   platformLog("Audio output: no sound device could be opened (%s); playing silently instead", reasons.c_str());
   return nullFallback(renderer);
+}
+
+std::string describeAudioOutput(const AudioOutputInfo& info) {
+  std::string line = "Audio output: ";
+  if (info.backend == "null")
+    line += "none, silent";
+  else if (info.backend == "WAVE file")
+    line += "WAVE file " + quoted(info.device);
+  else if (!info.client.empty())
+    line += info.backend + ", client " + quoted(info.client) + " playing to " + quoted(info.device);
+  else
+    line += info.backend + ", device " + quoted(info.device);
+  const auto rate = static_cast<uint64_t>(info.deviceSampleRate + 0.5);
+  line += ", " + withThousands(rate) + " Hz";
+  if (info.resampling) line += " (converted from 44,100 Hz)";
+  char period[96];
+  const double ms = info.deviceSampleRate > 0 ? 1000.0 * info.deviceBufferFrames / info.deviceSampleRate : 0.0;
+  std::snprintf(period, sizeof period, ", %u frames a period (%.1f ms)", info.deviceBufferFrames, ms);
+  return line + period;
 }
 
 }  // namespace fenz

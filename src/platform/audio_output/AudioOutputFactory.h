@@ -27,7 +27,12 @@ struct AudioOutputSettings {
 // *known (when given) and tries them all.
 std::vector<RtAudioOutput::Api> audioApiOrder(std::string_view api, bool* known = nullptr);
 
-// An open (not yet started) output; never null.
+// An open (not yet started) output; never null. Says in one log line which output it is: the one
+// that opened (describeAudioOutput), or why none did and that it plays silently instead.
 std::unique_ptr<AudioOutput> openAudioOutput(const AudioOutputSettings& settings, AudioRenderer& renderer);
+
+// The output in one line for the log: "Audio output: JACK, client "FenzSynth" playing to "system",
+// 48,000 Hz (converted from 44,100 Hz), 256 frames a period (5.3 ms)".
+std::string describeAudioOutput(const AudioOutputInfo& info);
 
 }  // namespace fenz

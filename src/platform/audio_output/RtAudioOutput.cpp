@@ -163,6 +163,7 @@ bool RtAudioOutput::open(AudioRenderer& target, std::string* error) {
     info_ = AudioOutputInfo{};
     info_.backend = api;
     info_.device = streamOptions.flags & RTAUDIO_ALSA_USE_DEFAULT ? std::string("default") : device.name;
+    if (options_.api == Api::Jack) info_.client = options_.clientName;
     info_.deviceSampleRate = rt_->getStreamSampleRate();
     info_.deviceBufferFrames = bufferFrames;
     info_.channels = kStreamChannels;

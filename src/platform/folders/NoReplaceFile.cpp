@@ -36,7 +36,7 @@ NoReplaceFile::NoReplaceFile(std::string folder, std::string_view prefix) : fold
   std::string path = folder_ + "/" + std::string(prefix) + "XXXXXX";
   fd_ = mkostemp(path.data(), O_CLOEXEC);
   if (fd_ < 0) {
-    failed(systemError(errno));
+    failed(FileStep::kCreate, folder_, errno);
     return;
   }
   tempPath_ = std::move(path);
@@ -46,8 +46,15 @@ NoReplaceFile::~NoReplaceFile() {
   discard();
 }
 
-bool NoReplaceFile::failed(std::string why) {
-  if (error_.empty()) error_ = std::move(why);
+bool NoReplaceFile::failed(FileStep step, const std::string& path, int code, std::string reason) {
+  if (!failed_) {
+    failed_ = true;
+    error_.step = step;
+    error_.fault = code != 0 ? FileFault::kSystem : FileFault::kBadName;
+    error_.path = path;
+    error_.code = code;
+    error_.reason = reason.empty() ? systemError(code) : std::move(reason);
+  }
   discard();
   return false;
 }
@@ -68,28 +75,27 @@ bool NoReplaceFile::write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t w = ::write(fd_, bytes.data(), bytes.size());
     if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return failed(systemError(w < 0 ? errno : EIO));
+    if (w <= 0) return failed(FileStep::kWrite, tempPath_, w < 0 ? errno : EIO);
     bytes.remove_prefix(static_cast<size_t>(w));
   }
   return true;
 }
 
-std::optional<std::string> NoReplaceFile::place(std::string_view name, mode_t mode) {
-  if (!ok()) return std::nullopt;
-  if (fchmod(fd_, mode) != 0 || fsync(fd_) != 0) {
-    failed(systemError(errno));
-    return std::nullopt;
-  }
+bool NoReplaceFile::finish(mode_t mode) {
+  if (!ok()) return false;
+  if (fchmod(fd_, mode) != 0 || fsync(fd_) != 0) return failed(FileStep::kFlush, tempPath_, errno);
   const int fd = fd_;
   fd_ = -1;
-  if (close(fd) != 0) {
-    failed(systemError(errno));
-    return std::nullopt;
-  }
+  if (close(fd) != 0) return failed(FileStep::kFlush, tempPath_, errno);
+  return true;
+}
+
+std::optional<std::string> NoReplaceFile::place(std::string_view name, mode_t mode) {
+  if (!finish(mode)) return std::nullopt;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const std::optional<std::string> target = FenzUniquePath(folder_, name);
     if (!target) {
-      failed("the name \"" + std::string(name) + "\" cannot be used for a file");
+      failed(FileStep::kName, folder_, 0, "the name \"" + std::string(name) + "\" cannot be used for a file");
       return std::nullopt;
     }
     const int err = moveWithoutReplacing(tempPath_, *target);
@@ -98,12 +104,23 @@ std::optional<std::string> NoReplaceFile::place(std::string_view name, mode_t mo
       return target;
     }
     if (err != EEXIST) {
-      failed(systemError(err));
+      failed(FileStep::kPlace, *target, err);
       return std::nullopt;
     }
   }
-  failed("no free name for \"" + std::string(name) + "\"");
+  failed(FileStep::kPlace, folder_, EEXIST, "no free name for \"" + std::string(name) + "\"");
   return std::nullopt;
+}
+
+std::optional<std::string> NoReplaceFile::placeAs(std::string_view name, mode_t mode) {
+  if (!finish(mode)) return std::nullopt;
+  const std::string target = folder_ + "/" + std::string(name);
+  if (const int err = moveWithoutReplacing(tempPath_, target); err != 0) {
+    failed(FileStep::kPlace, target, err);
+    return std::nullopt;
+  }
+  tempPath_.clear();
+  return target;
 }
 
 }  // namespace fenz

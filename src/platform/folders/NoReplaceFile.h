@@ -4,13 +4,15 @@
 // under a name no file has (FenzUniquePath) by a rename that refuses to replace: renameat2 with
 // RENAME_NOREPLACE, or link and unlink on a file system without that flag. Another program may
 // take the free name first; the next free one is tried then. A file that is never placed leaves
-// nothing behind.
+// nothing behind. MediaFolder (MediaFolder.h) writes and imports into the media folder through it.
 
 #include <sys/types.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/folders/FileResult.h"
 
 namespace fenz {
 
@@ -25,24 +27,31 @@ class NoReplaceFile {
   NoReplaceFile(const NoReplaceFile&) = delete;
   NoReplaceFile& operator=(const NoReplaceFile&) = delete;
 
-  // False once anything failed; error() says what, in the system's words.
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
+  // False once anything failed; error() says what, in the system's words, and fileError() also
+  // names the step and the path.
+  bool ok() const { return !failed_; }
+  const std::string& error() const { return error_.reason; }
+  const FileError& fileError() const { return error_; }
 
   // Appends all of bytes.
   bool write(std::string_view bytes);
   // Gives the file mode, flushes it to the disk and moves it into the folder as name (or name1,
   // name2, ... when taken). The placed path, or std::nullopt with error().
   std::optional<std::string> place(std::string_view name, mode_t mode);
+  // The same under exactly name: fails (EEXIST) when a file has it.
+  std::optional<std::string> placeAs(std::string_view name, mode_t mode);
 
  private:
-  bool failed(std::string why);
+  // Keeps the first failure: code is an errno (0: a name refused), reason replaces its words.
+  bool failed(FileStep step, const std::string& path, int code, std::string reason = {});
+  bool finish(mode_t mode);
   void discard();
 
   std::string folder_;
   std::string tempPath_;
   int fd_ = -1;
-  std::string error_;
+  bool failed_ = false;
+  FileError error_;
 };
 
 }  // namespace fenz

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include "common/FenzText.h"
+#include "platform/folders/SafeFileName.h"
 #include "platform/mail/MailComposer.h"
 
 namespace fenz {
@@ -164,45 +165,11 @@ std::string encodeBase64Lines(std::string_view bytes) {
   return out;
 }
 
-namespace {
-
-// The length of the character at text[i]; printable when a terminal shows it as it is
-// (FenzPrintable keeps it), not when it is a control, a C1 control or a byte that is not part of
-// valid UTF-8 (whose length is 1).
-size_t charAt(std::string_view text, size_t i, bool& printable) {
-  const auto lead = static_cast<unsigned char>(text[i]);
-  const size_t len = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  const std::string_view c = text.substr(i, len);
-  printable = c.size() == len && FenzPrintable(c) == c;
-  const bool c1 = lead == 0xC2 && c.size() == 2 && static_cast<unsigned char>(c[1]) >= 0x80 &&
-                  static_cast<unsigned char>(c[1]) <= 0x9F;
-  return printable || c1 ? len : 1;
-}
-
-}  // namespace
-
-std::string safeFileName(std::string_view name, std::string_view fallback) {
-  std::string out;
-  for (size_t i = 0; i < name.size();) {
-    bool printable = false;
-    const size_t len = charAt(name, i, printable);
-    const char c = name[i];
-    const bool bad = !printable || c == '/' || c == '\\' || c == '"' || c == '\'' || c == ',' || c == '`';
-    if (bad) {
-      out.push_back('_');
-    } else {
-      out.append(name.substr(i, len));
-    }
-    i += len;
-  }
-  if (out.empty() || out == "." || out == "..") return std::string(fallback);
-  if (out.size() > kMaxFileNameBytes) {  // shorten the stem, keep a short extension
-    const size_t dot = out.rfind('.');
-    const std::string ext = dot != std::string::npos && dot > 0 && out.size() - dot <= 16 ? out.substr(dot) : "";
-    out.resize(FenzUtf8Prefix(out, kMaxFileNameBytes - ext.size()));
-    out += ext;
-  }
-  return out;
+std::string mailFileName(std::string_view name, std::string_view fallback) {
+  std::string plain(name);
+  for (char& c : plain)
+    if (c == '"' || c == '\'' || c == '`' || c == '\\' || c == ',') c = '_';
+  return safeFileName(plain, fallback);
 }
 
 std::string formatMailMessage(const MailMessage& m, const std::string& fromAddress, const std::string& boundary,
@@ -239,7 +206,7 @@ std::string formatMailMessage(const MailMessage& m, const std::string& fromAddre
   msg += encodeQuotedPrintable(m.body);
   msg += kCrlf;  // belongs to the delimiter that follows, so the body keeps its own last line end
   for (const MailAttachment& a : m.attachments) {
-    const std::string name = safeFileName(a.fileName, "attachment");
+    const std::string name = mailFileName(a.fileName, "attachment");
     msg += "--" + b + kCrlf;
     header("Content-Type", safeMimeType(a.mimeType) + "; " + fileNameParameter("name", name));
     header("Content-Transfer-Encoding", "base64");

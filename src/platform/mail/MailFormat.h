@@ -42,12 +42,9 @@ std::string encodeQuotedPrintable(std::string_view text);
 // Bytes as base64 in lines of 76 characters, each ended by CRLF.
 std::string encodeBase64Lines(std::string_view bytes);
 
-// name as a file name that is safe to write, to hand over and to show: path separators, control
-// characters (C1 ones too), bytes that are not valid UTF-8 and the characters mail hand-over
-// scripts trip on (quotes, backslash, comma) become "_"; a name
-// left empty, "." or ".." becomes fallback; a long name is shortened (by whole characters, keeping
-// its extension) to kMaxFileNameBytes.
-inline constexpr size_t kMaxFileNameBytes = 200;
-std::string safeFileName(std::string_view name, std::string_view fallback);
+// name as the file name of an attachment or a saved message: a safe file name (SafeFileName.h)
+// that also holds none of the characters the mail hand-over scripts trip on (quotes, backquote,
+// backslash, comma: each becomes "_").
+std::string mailFileName(std::string_view name, std::string_view fallback);
 
 }  // namespace fenz

@@ -195,7 +195,7 @@ class SystemMailComposer final : public MailComposer {
     };
     if (!inlineBody && !m.body.empty() && !spool(bodyFileName(m), m.body)) return false;
     for (const MailAttachment& a : m.attachments)
-      if (!spool(safeFileName(a.fileName, "attachment"),
+      if (!spool(mailFileName(a.fileName, "attachment"),
                  std::string_view(reinterpret_cast<const char*>(a.data.data()), a.data.size())))
         return false;
     return runXdgEmail(xdgEmail, xdgEmailArguments(m, inlineBody, paths), whyNot);
@@ -298,7 +298,7 @@ class SystemMailComposer final : public MailComposer {
     NoReplaceFile file(o_.mediaDir, ".fenz-mail-");
     file.write(text);
     const std::optional<std::string> placed =
-        file.place(safeFileName(sanitizeHeaderText(m.subject), "Message") + ".eml", 0644);
+        file.place(mailFileName(sanitizeHeaderText(m.subject), "Message") + ".eml", 0644);
     if (!placed) {
       r.error = o_.mediaDir + ": " + file.error();
       return r;

@@ -10,7 +10,7 @@ bool bodyFitsMailtoUrl(const MailMessage& m) {
 }
 
 std::string bodyFileName(const MailMessage& m) {
-  return safeFileName(sanitizeHeaderText(m.subject), "Message") + (m.html ? ".html" : ".txt");
+  return mailFileName(sanitizeHeaderText(m.subject), "Message") + (m.html ? ".html" : ".txt");
 }
 
 std::vector<std::string> xdgEmailArguments(const MailMessage& m, bool inlineBody,

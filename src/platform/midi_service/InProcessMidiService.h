@@ -3,6 +3,7 @@
 // and destinations, their packets, its set-up announcements, its failures) and reads what the
 // program sent. Like the real services it never lists "Midi Through".
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -31,6 +32,8 @@ class InProcessMidiService : public MidiService {
                                             std::vector<std::string>* errors) override;
   bool send(const MidiOutMessage& message) override { return output_.push(message); }
   uint64_t droppedOutput() const override { return output_.dropped(); }
+  void setInputChannel(int channel) override { inputChannel_.store(channel); }
+  uint64_t droppedInput() const override { return droppedInput_.load(); }
 
   // ---- the test's side
   // A new endpoint, listed after the others; its address is returned. Nothing is announced.
@@ -44,6 +47,9 @@ class InProcessMidiService : public MidiService {
   // Hands bytes to the listener as from this source, on the calling thread; nothing when the
   // source is not connected. Longer than a packet: cut to kMaxBytes.
   void receive(const std::string& sourceAddress, const std::vector<uint8_t>& bytes, uint64_t timeStamp = 0);
+  // The channel the listener reads, as it told the service; and input lost, as a full queue does.
+  int inputChannel() const { return inputChannel_.load(); }
+  void loseInput(uint64_t messages) { droppedInput_.fetch_add(messages); }
   // Everything sent since the last take, in order (the consumer of the output queue).
   std::vector<MidiOutMessage> takeSent();
 
@@ -76,6 +82,8 @@ class InProcessMidiService : public MidiService {
   bool failPorts_ = false;
   MidiOutputQueue output_;
   SetupChangePost setupPost_;
+  std::atomic<int> inputChannel_{0};
+  std::atomic<uint64_t> droppedInput_{0};
 };
 
 }  // namespace fenz

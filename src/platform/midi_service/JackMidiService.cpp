@@ -21,8 +21,7 @@ std::unique_ptr<JackMidiService> JackMidiService::open(const std::string& client
   return s;
 }
 
-JackMidiService::JackMidiService(jack_client_t* client)
-    : client_(client), input_(std::make_unique<FixedRing<MidiPacket, kInputPackets>>()) {
+JackMidiService::JackMidiService(jack_client_t* client) : client_(client), input_(std::make_unique<MidiInputQueue>()) {
   sem_init(&wake_, 0, 0);
 }
 
@@ -172,20 +171,8 @@ int JackMidiService::process(jack_nframes_t frames, void* self) {
     bool any = false;
     for (uint32_t i = 0; i < count; ++i) {
       jack_midi_event_t ev;
-      if (jack_midi_event_get(&ev, buf, i) != 0 || ev.size == 0) continue;
-      if (ev.size > MidiPacket::kMaxBytes) {  // a long system-exclusive message: nothing we read
-        s->droppedInput_.fetch_add(1, std::memory_order_relaxed);
-        continue;
-      }
-      MidiPacket p;
-      p.timeStamp = ev.time;
-      p.length = static_cast<uint16_t>(ev.size);
-      std::memcpy(p.data, ev.buffer, ev.size);
-      if (!s->input_->push(p)) {
-        s->droppedInput_.fetch_add(1, std::memory_order_relaxed);
-        continue;
-      }
-      any = true;
+      if (jack_midi_event_get(&ev, buf, i) != 0) continue;
+      if (s->input_->receive(ev.buffer, ev.size, ev.time) > 0) any = true;
     }
     if (any) sem_post(&s->wake_);
   }
@@ -229,13 +216,18 @@ void JackMidiService::shutdown(void* self) {
 
 void JackMidiService::readLoop() {
   MidiPacket packet;
+  MidiInputMessage m;
   bool goneReported = false;
   for (;;) {
     while (sem_wait(&wake_) != 0 && errno == EINTR) {
     }
     if (stop_.load(std::memory_order_acquire)) return;
-    while (input_->pop(packet))
+    while (input_->pop(m)) {
+      packet.timeStamp = m.time;
+      packet.length = m.length;
+      std::memcpy(packet.data, m.bytes, m.length);
       if (MidiServiceListener* l = listener_.load(std::memory_order_acquire)) l->midiReceived(nullptr, packet);
+    }
     // After the packets: the keys they pressed are released, never pressed after the release.
     const bool gone = serverGone_.load(std::memory_order_acquire) && !goneReported;
     if (gone) {

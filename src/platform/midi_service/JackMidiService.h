@@ -2,10 +2,11 @@
 // The system MIDI service on JACK MIDI: one JACK client with a MIDI input port and a MIDI output
 // port; sources are the other clients' MIDI output ports, destinations their MIDI input ports.
 //
-// JACK's process callback runs on JACK's real-time thread and must never wait: it copies the
-// input port's events into a lock-free ring of packets (FixedRing) and wakes our MIDI thread, which hands each one to
-// the listener (the handler there takes the engine lock, which the process callback must never
-// wait for); and it writes the output queue's messages into the output port's buffer. The port
+// JACK's process callback runs on JACK's real-time thread and must never wait: it keeps what the
+// synthesizer reads of the input port's events in a lock-free queue (MidiInputQueue: the channel
+// listened to only, room kept for releases) and wakes our MIDI thread, which hands each to the
+// listener as a packet (the handler there takes the engine lock, which the process callback must
+// never wait for); and it writes the output queue's messages into the output port's buffer. The port
 // registration callback is the set-up change, posted to the main thread. JACK merges every source
 // into the one input port, so packets come without a source context, and a source is reported
 // lost only when the input port has no connection left (or the server went away). JACK's
@@ -20,7 +21,7 @@
 #include <string>
 #include <thread>
 
-#include "common/FixedRing.h"
+#include "platform/midi_service/MidiInputQueue.h"
 #include "platform/midi_service/MidiOutputQueue.h"
 #include "platform/midi_service/MidiService.h"
 #include "platform/midi_service/SetupChangePost.h"
@@ -47,8 +48,9 @@ class JackMidiService : public MidiService {
   bool send(const MidiOutMessage& message) override { return output_.push(message); }
   uint64_t droppedOutput() const override { return output_.dropped(); }
 
-  // Events the process callback could not keep because the input ring was full.
-  uint64_t droppedInput() const { return droppedInput_.load(std::memory_order_relaxed); }
+  void setInputChannel(int channel) override { input_->setChannel(channel); }
+  // Messages the process callback could not keep because the input queue was full.
+  uint64_t droppedInput() const override { return input_->dropped(); }
   // The full names of our ports ("client:port"), empty before they exist.
   std::string inputPortName() const;
   std::string outputPortName() const;
@@ -77,9 +79,7 @@ class JackMidiService : public MidiService {
   std::set<std::string> destinations_;  // connected by us; main thread only
 
   MidiOutputQueue output_;
-  static constexpr size_t kInputPackets = 256;  // a few hundred events between two runs of our thread
-  std::unique_ptr<FixedRing<MidiPacket, kInputPackets>> input_;
-  std::atomic<uint64_t> droppedInput_{0};
+  std::unique_ptr<MidiInputQueue> input_;
   sem_t wake_;
   std::atomic<bool> stop_{false};
   std::thread reader_;

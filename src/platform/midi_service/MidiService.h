@@ -88,6 +88,12 @@ class MidiService {
   virtual std::vector<MidiEndpoint> setDestinations(const std::vector<MidiEndpoint>& destinations,
                                                     std::vector<std::string>* errors) = 0;
 
+  // The channel (1..16) whose messages the synthesizer reads, so that a service that queues its
+  // input keeps only those; anything else: every channel. Any thread.
+  virtual void setInputChannel(int channel) { (void)channel; }
+  // Received messages the synthesizer would have read that the service could not keep.
+  virtual uint64_t droppedInput() const { return 0; }
+
   // Queues one message for every connected destination. Any thread; no lock, no allocation.
   // False when the queue is full (the message is dropped and counted).
   virtual bool send(const MidiOutMessage& message) = 0;

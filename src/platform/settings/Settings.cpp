@@ -1,8 +1,12 @@
 #include "platform/settings/Settings.h"
 
+#include <sys/stat.h>
+
+#include <QEvent>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
@@ -10,7 +14,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <limits>
+
+#include "common/FenzLog.h"
+#include "common/FenzText.h"
 
 namespace fenz {
 
@@ -50,7 +58,45 @@ std::optional<SettingValue> registeredOf(const std::vector<std::pair<std::string
   return std::nullopt;
 }
 
+// QSettings writes its file by itself from the event loop soon after a change; here that write
+// goes through Settings, which looks at what stands in the file's place first.
+class Store final : public QSettings {
+ public:
+  Store(const QString& path, std::function<void()> save)
+      : QSettings(path, QSettings::IniFormat), save_(std::move(save)) {}
+  // From here on it writes nothing by itself.
+  void retire() { save_ = nullptr; }
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::UpdateRequest) return QSettings::event(event);
+    if (save_) save_();
+    return true;
+  }
+
+ private:
+  std::function<void()> save_;
+};
+
+const char* kindOf(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "something special";
+}
+
 }  // namespace
+
+std::optional<std::string> Settings::unusableFile(const std::string& path) {
+  struct stat st {};
+  // Nothing there, or a link to nothing yet: the first save makes the file, where the link leads.
+  if (stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+  struct stat own {};
+  const bool link = lstat(path.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+  return std::string(link ? "a link to " : "") + kindOf(st.st_mode);
+}
 
 std::string Settings::defaultPath() {
   if (const char* dir = std::getenv("FENZ_CONFIG_DIR"); dir && *dir) return std::string(dir) + "/FenzSynth.ini";
@@ -80,12 +126,39 @@ void Settings::destroyShared() {
   gOwned.reset();
 }
 
-Settings::Settings(const std::string& iniPath)
-    : path_(iniPath), store_(std::make_unique<QSettings>(QString::fromStdString(iniPath), QSettings::IniFormat)) {}
+Settings::Settings(const std::string& iniPath) : path_(iniPath) {
+  std::lock_guard<std::mutex> g(mutex_);
+  if (const std::optional<std::string> why = unusableFile(path_)) {
+    refuse(*why);
+  } else {
+    store_ = std::make_unique<Store>(QString::fromStdString(path_), [this] { synchronize(); });
+  }
+}
 
 Settings::~Settings() {
   std::lock_guard<std::mutex> g(mutex_);
+  if (refusal_.empty()) {
+    if (const std::optional<std::string> why = unusableFile(path_)) refuse(*why);
+  }
   store_->sync();
+}
+
+void Settings::refuse(const std::string& why) {
+  refusal_ = why;
+  FenzLog("Settings: %s is %s, not a regular file: it is left alone, and the settings of this session are not kept",
+          FenzPrintable(path_).c_str(), why.c_str());
+  scratch_ = std::make_unique<QTemporaryDir>();
+  auto session =
+      std::make_unique<Store>(scratch_->filePath(QStringLiteral("FenzSynth.ini")), [this] { synchronize(); });
+  if (store_) {
+    for (const QString& key : store_->allKeys()) session->setValue(key, store_->value(key));
+    // Its pending changes would be written where the file was: such a store is never destroyed
+    // (only a file swapped for a device while the program runs gets here).
+    static auto* retired = new std::vector<std::unique_ptr<QSettings>>;
+    static_cast<Store*>(store_.get())->retire();
+    retired->push_back(std::move(store_));
+  }
+  store_ = std::move(session);
 }
 
 void Settings::registerDefault(std::string_view key, SettingValue value) {
@@ -103,15 +176,16 @@ void Settings::registerDefaults(std::initializer_list<std::pair<std::string_view
   for (const auto& [k, v] : values) registerDefault(k, v);
 }
 
-std::optional<SettingValue> Settings::lookup(std::string_view key) const {
+std::optional<SettingValue> Settings::lookup(std::string_view key, size_t maxCount) const {
   std::lock_guard<std::mutex> g(mutex_);
   const QVariant stored = store_->value(qkey(key));
   if (stored.isValid()) {
     if (stored.typeId() == QMetaType::QStringList) {
       // An element that is not a number is kept as a value no range holds.
       std::vector<int> list;
-      for (const QString& item : stored.toStringList())
-        list.push_back(parseInteger(item.toStdString()).value_or(std::numeric_limits<int>::min()));
+      const QStringList items = stored.toStringList();
+      for (qsizetype i = 0; i < items.size() && list.size() < maxCount; ++i)
+        list.push_back(parseInteger(items[i].toStdString()).value_or(std::numeric_limits<int>::min()));
       return SettingValue(list);
     }
     return SettingValue(stored.toString().toStdString());
@@ -166,12 +240,12 @@ std::string Settings::stringForKey(std::string_view key) const {
   return textOf(*v).value_or(std::string());
 }
 
-std::vector<int> Settings::integerArrayForKey(std::string_view key, int lo, int hi) const {
-  auto v = lookup(key);
-  if (!v) return {};
+std::vector<int> Settings::integerArrayForKey(std::string_view key, int lo, int hi, size_t maxCount) const {
+  auto v = lookup(key, maxCount);
+  if (!v || maxCount == 0) return {};
   std::vector<int> out;
   if (const auto* list = std::get_if<std::vector<int>>(&*v)) {
-    out = *list;
+    out.assign(list->begin(), list->begin() + static_cast<std::ptrdiff_t>(std::min(list->size(), maxCount)));
   } else {
     const auto& text = std::get<std::string>(*v);
     if (trim(text).empty()) return {};
@@ -221,8 +295,11 @@ void Settings::remove(std::string_view key) {
 
 bool Settings::synchronize() {
   std::lock_guard<std::mutex> g(mutex_);
+  if (refusal_.empty()) {
+    if (const std::optional<std::string> why = unusableFile(path_)) refuse(*why);
+  }
   store_->sync();
-  return store_->status() == QSettings::NoError;
+  return refusal_.empty() && store_->status() == QSettings::NoError;
 }
 
 std::optional<bool> Settings::parseBool(std::string_view text) {

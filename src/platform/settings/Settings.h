@@ -11,7 +11,15 @@
 // The program makes one shared instance at start-up (createShared); tests make their own on a file
 // in a temporary folder and may install it as the shared one. Any thread may read and write: calls
 // are serialised by the object's own lock.
+//
+// The file is written by synchronize, soon after a change from the event loop, and at the end,
+// through a temporary file renamed into place. A link to a regular file is followed.
+// Anything else where the file should be (a FIFO, a device node, a folder, or a link to one) is
+// never opened: reading a FIFO would block start-up, and the rename would put a regular file in the
+// place of the device. Such a file is refused, at start or at any later synchronize, with one line
+// in the program log; the settings then live for this session only and synchronize answers false.
 
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <mutex>
@@ -23,6 +31,7 @@
 #include <vector>
 
 class QSettings;
+class QTemporaryDir;
 
 namespace fenz {
 
@@ -62,8 +71,9 @@ class Settings {
   float floatForKey(std::string_view key, float lo, float hi) const;
   std::string stringForKey(std::string_view key) const;
   // Each element a decimal integer within lo..hi; an element that is not reads as lo. A stored
-  // single value counts as a list of one.
-  std::vector<int> integerArrayForKey(std::string_view key, int lo, int hi) const;
+  // single value counts as a list of one. At most maxCount elements are read: a list longer than
+  // its use reads as its first maxCount.
+  std::vector<int> integerArrayForKey(std::string_view key, int lo, int hi, size_t maxCount = SIZE_MAX) const;
   // Whether the user's file holds the key (registered defaults do not count).
   bool hasStoredValue(std::string_view key) const;
 
@@ -76,8 +86,12 @@ class Settings {
   void remove(std::string_view key);
 
   // Writes pending changes to the file (a temporary file renamed into place) and reads changes
-  // others made; false when the file cannot be written.
+  // others made; false when the file cannot be written or is refused.
   bool synchronize();
+  // Why a settings file at path cannot be used: what stands there, followed through links, when it
+  // is not a regular file ("a FIFO", "a link to a character device"); none for a regular file or
+  // for nothing at all (the first save makes it).
+  static std::optional<std::string> unusableFile(const std::string& path);
 
   // The parsers the readers use, exposed for tests.
   static std::optional<bool> parseBool(std::string_view text);
@@ -86,11 +100,16 @@ class Settings {
 
  private:
   // The stored text (or list) of a key, else the registered value, else none.
-  std::optional<SettingValue> lookup(std::string_view key) const;
+  std::optional<SettingValue> lookup(std::string_view key, size_t maxCount = SIZE_MAX) const;
+  // Moves the values to a store of this session only and logs why (mutex_ held).
+  void refuse(const std::string& why);
 
   std::string path_;
   mutable std::mutex mutex_;
+  // The session store's folder once the file is refused; it outlives the store.
+  std::unique_ptr<QTemporaryDir> scratch_;
   std::unique_ptr<QSettings> store_;
+  std::string refusal_;
   std::vector<std::pair<std::string, SettingValue>> registered_;
 };
 

@@ -1,11 +1,12 @@
 #include "ui/lists/ItemSelectModel.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace fenz::ui {
 
 void ItemSelectModel::setItemCount(int n) {
-  itemCount_ = n;
+  itemCount_ = std::clamp(n, 0, kMaxItems);
 }
 
 int ItemSelectModel::pageCount() const {
@@ -14,13 +15,15 @@ int ItemSelectModel::pageCount() const {
 
 void ItemSelectModel::setTitle(std::string heading, int item) {
   title_ = std::move(heading);
-  pageIdx_ = item / kItemsPerPage;
+  pageIdx_ = std::clamp(item / kItemsPerPage, 0, kPages - 1);
   itemIdx_ = item;
 }
 
 void ItemSelectModel::item(int button) {
   if (button < 0 || button >= kItemsPerPage) return;
-  itemIdx_ = pageIdx_ * kItemsPerPage + button;
+  const int chosen = pageIdx_ * kItemsPerPage + button;
+  if (chosen >= itemCount_) return;
+  itemIdx_ = chosen;
 }
 
 void ItemSelectModel::page(int k) {

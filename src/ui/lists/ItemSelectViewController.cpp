@@ -1,5 +1,7 @@
 #include "ui/lists/ItemSelectViewController.h"
 
+#include <QKeySequence>
+#include <QShortcut>
 #include <cstdio>
 
 #include "ui/kvz/KVZForms.h"
@@ -58,6 +60,10 @@ void ItemSelectViewController::viewDidLoad() {
   }
   if (okButton_) connect(okButton_, &QAbstractButton::clicked, this, [this] { ok(okButton_); });
   if (cancelButton_) connect(cancelButton_, &QAbstractButton::clicked, this, [this] { cancel(cancelButton_); });
+  // Esc cancels, as a desktop dialog's Esc does, while the picker is shown in its window.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), v);
+  connect(escape, &QShortcut::activated, this, [this] { cancel(nullptr); });
+  connect(escape, &QShortcut::activatedAmbiguously, this, [this] { cancel(nullptr); });
 }
 
 void ItemSelectViewController::setTitle(const std::string& heading, int item) {

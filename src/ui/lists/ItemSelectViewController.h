@@ -2,7 +2,7 @@
 // The item picker: a heading, up to 48 choices as a 3 x 4 grid of LCD buttons on up to 4 pages, the
 // page buttons, and OK and Cancel. It asks its target for each shown item's title and reports the
 // choice when it closes; the owner shows it by adding its view (after setTarget, setItemCount and
-// setTitle), OK and Cancel take the view away again, and the picker keeps its page and choice for
+// setTitle), OK and Cancel (or Esc) take the view away again, and the picker keeps its page and choice for
 // the next showing. A thin controller over fenz::ui::ItemSelectModel, from the form
 // "ItemSelectView". Main thread only.
 

@@ -1,9 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -81,24 +87,60 @@ class AppDelegate : public testing::TestWithParam<DeviceFamily> {
 
 TEST_P(AppDelegate, APatchFileReplacesTheSoundAndADamagedOneChangesNothing) {
   const std::string text = programWithCutoff(rack(), 5, 0.321f);
+  // Opens the file and waits for what became of it (it is read away from the main thread).
+  auto open = [&](const std::string& path) {
+    std::optional<QString> failure;
+    EXPECT_TRUE(delegate().openURL(fileUrl(path), [&](const QString& f) { failure = f; }));
+    EXPECT_TRUE(test::runEventLoopUntil([&] { return failure.has_value(); }, 10.0));
+    return failure.value_or("no answer");
+  };
   for (const char* ext : {"fenz", "fenzbank"}) {  // every "fenz..." extension is a sound, on both families
     rack().setParamIdx(kCutoff, 0, 0.9f, 0);
-    EXPECT_TRUE(delegate().openURL(fileUrl(file(std::string("Warm.") + ext, coded(text)))));
+    EXPECT_EQ(open(file(std::string("Warm.") + ext, coded(text))), "");
     EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.321f) << ext;
   }
   EXPECT_TRUE(app.alerts.shown.empty());
 
   rack().setParamIdx(kCutoff, 0, 0.9f, 0);
-  EXPECT_TRUE(delegate().openURL(fileUrl(file("Broken.fenz", "AAAA-not-a-sound"))));
+  EXPECT_TRUE(open(file("Broken.fenz", "AAAA-not-a-sound")).contains("Broken.fenz"));
   EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.9f);
   ASSERT_EQ(app.alerts.shown.size(), 1u);
   EXPECT_TRUE(app.alerts.shown[0].message.contains("Broken.fenz"));
   // A text that decodes but is no program: the rack's status tells.
-  EXPECT_TRUE(delegate().openURL(fileUrl(file("Text.fenz", coded("hello")))));
+  EXPECT_FALSE(open(file("Text.fenz", coded("hello"))).isEmpty());
   EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.9f);
   EXPECT_EQ(app.alerts.shown.size(), 2u);
   EXPECT_TRUE(QDir(QString::fromStdString(app.install.folders.mediaDir)).entryList(QDir::Files).isEmpty())
       << "nothing was copied into the media folder";
+}
+
+// A FIFO named like a patch file: reading it the usual way waits for a writer for good, and with it
+// the main thread, the hand-off and SIGTERM. It is refused at once, with one message.
+TEST_P(AppDelegate, AFifoNamedLikeAPatchFileIsRefusedWithoutBlocking) {
+  const std::string fifo = app.install.root.file("x.fenz");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Should anything open it for reading, a writer comes after 5 s so the test ends; it must not be
+  // needed.
+  std::atomic<bool> finished{false}, unblocked{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 500 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (finished) return;
+    unblocked = true;
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  });
+  std::optional<QString> reply;
+  delegate().answerHandOff(fileUrl(fifo).toString(), [&](const QString& r) { reply = r; });
+  const bool answered = test::runEventLoopUntil([&] { return reply.has_value(); }, 10.0);
+  finished = true;
+  watchdog.join();
+  ASSERT_TRUE(answered);
+  EXPECT_FALSE(unblocked) << "the FIFO was opened for a blocking read";
+  EXPECT_EQ(reply->toStdString(), "refused \u201Cx.fenz\u201D is not a file (it is a FIFO). The sound is unchanged.");
+  ASSERT_EQ(app.alerts.shown.size(), 1u);
+  EXPECT_EQ(app.alerts.shown[0].message.toStdString(),
+            "\u201Cx.fenz\u201D is not a file (it is a FIFO). The sound is unchanged.");
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 TEST_P(AppDelegate, AnyOtherFileIsImportedIntoTheMediaFolderUnderAFreeName) {
@@ -153,6 +195,40 @@ TEST_P(AppDelegate, ASecondStartHearsWhatBecameOfItsRequest) {
     ASSERT_TRUE(test::runEventLoopUntil([&] { return reply.has_value(); }, 10.0));
     EXPECT_TRUE(reply->startsWith(c.reply)) << reply->toStdString();
   }
+}
+
+// A name the file system gives as bytes that are not UTF-8, handed over as a second start sends
+// it: the sound loads, and the media copy keeps the name's bytes.
+TEST_P(AppDelegate, FilesWhoseNamesAreNotUtf8Open) {
+  const std::string text = programWithCutoff(rack(), 4, 0.375f);
+  const std::string patch = file("Warm \xe9t\xe9.fenz", coded(text));
+  const std::string media = file("take \xff.wav", "RIFF....");
+  for (const std::string& path : {patch, media}) {
+    const QString message = QUrl::fromEncoded("file://" + QByteArray::fromStdString(path).toPercentEncoding("/"))
+                                .toString(QUrl::FullyEncoded);
+    std::optional<QString> reply;
+    delegate().answerHandOff(message, [&](const QString& r) { reply = r; });
+    ASSERT_TRUE(test::runEventLoopUntil([&] { return reply.has_value(); }, 10.0));
+    EXPECT_EQ(reply->toStdString(), "opened") << message.toStdString();
+  }
+  EXPECT_FLOAT_EQ(rack().getParamIdx(kCutoff, 0, 0), 0.375f);
+  std::vector<std::string> copies;
+  for (const auto& e : std::filesystem::directory_iterator(app.install.folders.mediaDir))
+    copies.push_back(e.path().filename().string());
+  EXPECT_EQ(copies, std::vector<std::string>{"take \xff.wav"});
+}
+
+// A damaged link is refused as one, its text shortened, whichever copy it reaches.
+TEST_P(AppDelegate, ADamagedLinkIsRefusedAsDamaged) {
+  const QString link = "fenzmidi:name=Warm Pad___patch=" + QString(100, 'A');
+  std::optional<QString> reply;
+  delegate().answerHandOff(link, [&](const QString& r) { reply = r; });
+  ASSERT_TRUE(test::runEventLoopUntil([&] { return reply.has_value(); }, 10.0));
+  EXPECT_TRUE(reply->startsWith("refused The link \u201Cfenzmidi:name=Warm Pad___patch=AAA")) << reply->toStdString();
+  EXPECT_TRUE(reply->contains("\u2026\u201D is damaged")) << reply->toStdString();
+  ASSERT_EQ(app.alerts.shown.size(), 1u);
+  EXPECT_EQ(app.alerts.shown[0].title, "Cannot open the link");
+  EXPECT_LT(app.alerts.shown[0].message.size(), 200);
 }
 
 TEST_P(AppDelegate, TheCopyPasteReturnAndTheLoginRedirect) {
@@ -354,6 +430,7 @@ TEST(AppStart, ALaunchUrlIsReplayedAfterTheCurrentProgramsSelection) {
   EXPECT_EQ(app.main().currentPrgIdx(), kArpeggio);
   EXPECT_TRUE(app.main().perfKeysView()->isHold());
   EXPECT_EQ(app.rack().getEngine()->getMaxVoicesInRelease(), 4);
+  EXPECT_TRUE(test::runEventLoopUntil([&] { return !app.alerts.shown.empty(); }, 10.0)) << "the file is read away";
   EXPECT_EQ(app.alerts.shown.size(), 1u);
   EXPECT_TRUE(has(app.calls, "sounds.selectSound 192"));
 }

@@ -59,4 +59,14 @@ TEST_F(MainSettings, TheProgramListIsReadAndGrownPerInstrument) {
   EXPECT_EQ(fenz::initialProgram(s, 0), 223);
 }
 
+// A hand-edited list far longer than the instruments it is for is read only as far as they go,
+// and the next program choice writes back just that much.
+TEST_F(MainSettings, AnOverlongProgramListIsCutToItsUseWhenStored) {
+  s.setIntegerArray("Initial Timbre Programs", std::vector<int>(200000, 7));
+  EXPECT_EQ(fenz::initialProgram(s, 0), 7);
+  fenz::storeInitialProgram(s, 0, 12);
+  EXPECT_EQ(s.integerArrayForKey("Initial Timbre Programs", 0, 223),
+            std::vector<int>(fenz::kMaxInstrumentIndex + 1, 12));
+}
+
 }  // namespace

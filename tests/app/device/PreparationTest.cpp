@@ -8,6 +8,7 @@
 #include "app/device/Preparation.h"
 #include "app/support/AppTestKit.h"
 #include "engine/core/AudioEngine.h"
+#include "engine/core/AudioEvent.h"
 #include "host/audio/AudioManager.h"
 #include "host/rack/AudioRack.h"
 #include "platform/audio_output/NullOutput.h"
@@ -211,7 +212,9 @@ TEST_F(Preparation, StoredValuesAreReadWithinTheirRanges) {
   install.settings.setIntegerArray("Initial Timbre Programs", {37});
   install.settings.setString("Initial Instrument", "5");  // no such instrument
   install.settings.setString("Midi Through", "YES");
+  AudioEvent::masterTune440 = 440.0f;
   const Prepared p = run(test::fakeMachine("x86_64", 2400, uint64_t{8} << 30));
+  EXPECT_EQ(AudioEvent::masterTune440, 432.0f) << "the stored tuning";
   EXPECT_EQ(p.currentInstrument, 0);
   EXPECT_EQ(p.currentPrgIdx, 37);
   EXPECT_NE(std::find(steps.trace.begin(), steps.trace.end(), "playMode 1"), steps.trace.end());

@@ -29,6 +29,8 @@ TEST(CommandLine, OptionsAndTheArgument) {
     EXPECT_EQ(cl.argument, QString(c.argument));
   }
   EXPECT_TRUE(parseCommandLine({"--help"}).help);
+  EXPECT_TRUE(parseCommandLine({"--version"}).version);
+  EXPECT_FALSE(parseCommandLine({"--", "--version"}).version);
 }
 
 TEST(CommandLine, UsageErrorsAreOneLine) {
@@ -38,6 +40,19 @@ TEST(CommandLine, UsageErrorsAreOneLine) {
     EXPECT_FALSE(cl.error.isEmpty()) << args.join(' ').toStdString();
     EXPECT_FALSE(cl.error.contains('\n'));
   }
+}
+
+// What an error line echoes of the command line cannot move the cursor or retitle the terminal.
+TEST(CommandLine, ErrorsEscapeWhatTheyEcho) {
+  const struct {
+    QStringList args;
+    const char* error;
+  } cases[] = {
+      {{QStringLiteral("--bad\x1B]0;owned\x07")}, "unknown option --bad\\x1B]0;owned\\x07"},
+      {{"--midi", QStringLiteral("jack\x1B[2J")}, "--midi needs alsa, jack or none, not \"jack\\x1B[2J\""},
+      {{QStringLiteral("--midi=\r\nnone")}, "--midi needs alsa, jack or none, not \"\\x0D\\x0Anone\""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parseCommandLine(c.args).error.toStdString(), c.error);
 }
 
 }  // namespace

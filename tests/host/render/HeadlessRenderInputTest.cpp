@@ -1,5 +1,6 @@
 // What the headless renderer makes of its inputs: lengths past the limit, the sound record of a
-// take in both its forms, damaged banks and resources. Each input is a small file that shows it.
+// take in both its forms, files of several tracks, damaged banks and resources, damaged MIDI
+// files. Each input is a small file that shows it.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -185,15 +186,99 @@ TEST_F(RenderInputs, DamagedResourcesAreErrorsNamingTheFile) {
   }
 }
 
-// A damaged MIDI file is one line naming the file and what the reader found.
+// A damaged MIDI file is one line naming the file and saying in plain words what is wrong.
 TEST_F(RenderInputs, ADamagedMidiFileIsOneLineWithTheReason) {
-  const std::string path = dir.file("junk.mid");
-  std::ofstream(path) << "this is no MIDI file";
-  testing::internal::CaptureStderr();
-  const fenz::HeadlessRenderOutcome out = fenz::renderMidiFile(optionsFor(path));
-  const std::string printed = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(out.error, "cannot read the MIDI file " + path + ": wrong midi file header");
-  EXPECT_EQ(printed.find("Sequencer::readMIDI"), std::string::npos) << printed;
+  const std::string header("MThd\0\0\0\x06\0\0\0\x01\x03\xC0", 14);
+  const std::pair<std::string, std::string> cases[] = {
+      {"this is no MIDI file", "is not a MIDI file"},
+      {std::string("MThd\0\0", 6), "ends inside its header"},
+      {header + std::string("MTrk\0\0\0\x10\0\x90\x3C", 11), "ends inside a track"},
+      {header + std::string("MTrk\0\0\0\x04\0\x3C\x64\0", 12),
+       "is damaged (a track has data before its first status byte)"},
+  };
+  for (const auto& [bytes, reason] : cases) {
+    const std::string path = dir.file("junk.mid");
+    std::ofstream(path, std::ios::binary) << bytes;
+    testing::internal::CaptureStderr();
+    const fenz::HeadlessRenderOutcome out = fenz::renderMidiFile(optionsFor(path));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(out.failure, HeadlessRenderFailure::Input) << reason;
+    EXPECT_EQ(out.error, path + " " + reason);
+    EXPECT_EQ(printed.find("Sequencer::readMIDI"), std::string::npos) << printed;
+  }
+}
+
+// The peak of the render between two times, in seconds.
+int peakBetween(const std::vector<int16_t>& samples, double from, double to) {
+  int peak = 0;
+  const size_t end = std::min(samples.size(), static_cast<size_t>(to * 44100) * 2);
+  for (size_t i = static_cast<size_t>(from * 44100) * 2; i < end; ++i)
+    peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+  return peak;
+}
+
+// Every track of a file plays, whichever holds the tempo: a format-1 file whose first track holds
+// only the tempo, and one with a part on each of two channels, sound in full.
+TEST_F(RenderInputs, EveryTrackOfTheFilePlays) {
+  fenz::HeadlessRenderOutcome out = fenz::renderMidiFile(optionsFor(fixture("tempo_track_first.mid")));
+  ASSERT_TRUE(out.result) << out.error;
+  EXPECT_EQ(out.result->trackCount, 2);
+  EXPECT_EQ(out.result->notes, 1);
+  EXPECT_GT(peakBetween(out.result->samples, 0.0, 0.25), 1000) << "the note after the tempo track is silent";
+
+  out = fenz::renderMidiFile(optionsFor(fixture("two_channels.mid")));
+  ASSERT_TRUE(out.result) << out.error;
+  EXPECT_EQ(out.result->notes, 2);
+  EXPECT_GT(peakBetween(out.result->samples, 0.0, 0.25), 1000) << "channel 1 is silent";
+  EXPECT_GT(peakBetween(out.result->samples, 2.0, 2.25), 1000) << "channel 2 is silent";
+  EXPECT_EQ(peakBetween(out.result->samples, 1.5, 2.0), 0) << "the notes are not where the file puts them";
+}
+
+// Two tracks on one key each hold their own note: the first track's release does not end the
+// second's, and neither is refused as a second press of a held key.
+TEST_F(RenderInputs, TwoTracksOnOneKeyHoldTheirOwnNotes) {
+  const fenz::HeadlessRenderOutcome out = fenz::renderMidiFile(optionsFor(fixture("one_key_two_tracks.mid")));
+  ASSERT_TRUE(out.result) << out.error;
+  const int bothHeld = peakBetween(out.result->samples, 0.6, 0.9);
+  const int secondHeld = peakBetween(out.result->samples, 1.2, 1.45);
+  EXPECT_GT(bothHeld, 1000);
+  EXPECT_GT(secondHeld, bothHeld / 4) << "the second track's note ended with the first's";
+  EXPECT_TRUE(out.result->diagnostics.empty()) << out.result->diagnostics.front();
+}
+
+// --track plays one track; a track the file lacks is an error naming the file and its tracks.
+TEST_F(RenderInputs, OneTrackCanBeChosen) {
+  fenz::HeadlessRenderOptions o = optionsFor(fixture("two_channels.mid"));
+  o.track = 3;
+  fenz::HeadlessRenderOutcome out = fenz::renderMidiFile(o);
+  ASSERT_TRUE(out.result) << out.error;
+  EXPECT_EQ(out.result->notes, 1);
+  EXPECT_EQ(peakBetween(out.result->samples, 0.0, 1.9), 0) << "channel 1 plays with only track 3 chosen";
+  EXPECT_GT(peakBetween(out.result->samples, 2.0, 2.25), 1000);
+
+  o.track = 4;
+  out = fenz::renderMidiFile(o);
+  EXPECT_FALSE(out.result);
+  EXPECT_EQ(out.failure, HeadlessRenderFailure::Input);
+  EXPECT_EQ(out.error, fixture("two_channels.mid") + " has 3 tracks, no track 4");
+}
+
+// A file without a note renders its tail of silence and says it held none.
+TEST_F(RenderInputs, AFileWithoutANoteSaysSo) {
+  const fenz::HeadlessRenderOutcome out = fenz::renderMidiFile(optionsFor(fixture("no_notes.mid")));
+  ASSERT_TRUE(out.result) << out.error;
+  EXPECT_EQ(out.result->notes, 0);
+  EXPECT_EQ(peakBetween(out.result->samples, 0.0, 1.0), 0);
+}
+
+// The demo phrase the start command plays never presses a key that is held already.
+TEST_F(RenderInputs, TheDemoPhraseNeverPressesAHeldKey) {
+  fenz::HeadlessRenderOptions o = optionsFor(std::string(FENZ_RESOURCE_DIR) + "/demo.mid");
+  o.program = 19;
+  const fenz::HeadlessRenderOutcome out = fenz::renderMidiFile(o);
+  ASSERT_TRUE(out.result) << out.error;
+  EXPECT_GT(out.result->notes, 0);
+  for (const std::string& line : out.result->diagnostics) ADD_FAILURE() << line;
 }
 
 }  // namespace

@@ -181,7 +181,7 @@ TEST(HeadlessRender, MissingAndDamagedInputsAreClearErrors) {
   o.midiPath = junk;
   out = fenz::renderMidiFile(o);
   EXPECT_FALSE(out.result);
-  EXPECT_NE(out.error.find("cannot read the MIDI file"), std::string::npos) << out.error;
+  EXPECT_EQ(out.error, junk + " is not a MIDI file");
 
   o.midiPath = writeNotes(dir, "ok", {{0.0, 0.5, 60, 0.8f}});
   o.bankPath = dir.file("missing-bank");

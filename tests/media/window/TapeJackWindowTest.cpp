@@ -20,7 +20,7 @@
 #include "media/tape/TapeViewController.h"
 #include "midi/system/CoreMidiHandler.h"
 #include "platform/support/JackMidiTestClient.h"
-#include "platform/support/JackPeakListener.h"
+#include "platform/support/JackAudioListener.h"
 #include "platform/support/JackTestServer.h"
 
 // Under ThreadSanitizer, what it cannot see here: glibc's time-zone state (the log's dates and Qt's
@@ -79,7 +79,7 @@ TEST(TapeJackWindow, APhraseFromJackMidiIsRecordedPlayedBackHeardAndSaved) {
   AudioManager* manager = main.audioManager();
   ASSERT_EQ(manager->getOutput()->info().backend, "JACK");
 
-  test::JackPeakListener listener;
+  test::JackAudioListener listener;
   ASSERT_EQ(listener.open(server.name()), "");
   ASSERT_EQ(listener.connectFrom("fenzsynth-tape"), 2);
   test::JackMidiTestClient keyboard;

@@ -147,6 +147,31 @@ TEST_F(MidiHandlerTest, ChannelFilter) {
   }
 }
 
+// A sender's panic (a sequencer that stops sends it): all sound off and all notes off end every
+// note held or sustained and lift the pedal, on the active channel only when omni is off.
+TEST_F(MidiHandlerTest, AllSoundOffAndAllNotesOffReleaseEveryHeldNoteAndThePedal) {
+  for (uint8_t controller : {120, 123}) {
+    SCOPED_TRACE(int(controller));
+    handler.setIsOnmi(false);
+    handler.setActiveChannel(3);
+    playAll({{0xB2, 64, 127}, {0x92, 60, 100}, {0x92, 62, 100}, {0x82, 62, 0}, {0x92, 64, 100}});
+    host.take();
+    play({0xB3, controller, 0});  // another channel
+    EXPECT_TRUE(host.take().empty());
+    play({0xB2, controller, 0});
+    std::vector<int> released;
+    for (const HostCall& c : host.take()) {
+      EXPECT_EQ(c.kind, 'f');
+      released.push_back(c.key);
+    }
+    EXPECT_EQ(released, (std::vector<int>{60, 62, 64}));
+    for (int k : {60, 62, 64}) EXPECT_EQ(handler.getNoteState(k, 0), MidiHandler::kNoteOff) << k;
+    playAll({{0x92, 65, 100}, {0x82, 65, 0}});
+    EXPECT_EQ(host.take().size(), 2u) << "the pedal is up: the release is not held";
+    EXPECT_EQ(handler.getNoteState(65, 0), MidiHandler::kNoteOff);
+  }
+}
+
 TEST_F(MidiHandlerTest, OtherMessagesAndNumbersOutOfRangeAreIgnored) {
   playAll({{0xF8}, {0xF0, 0x01, 0xF7}, {0xA0, 60, 10}, {0xD0, 40}, {0xB0, 0x07, 100}});
   EXPECT_TRUE(host.take().empty());
@@ -246,8 +271,8 @@ TEST_F(MidiHandlerTest, AValueArrivingWhileItsControllerIsAppliedIsNotLost) {
   EXPECT_EQ(host.take(), (std::vector<HostCall>{{'b', 0, 1, 9.0f / 126.0f, MidiHandler::kPitchBendParam, 0},
                                                 {'c', 0, 7, 10.0f / 127.0f, 15, 0}}));
   EXPECT_TRUE(MidiHandler::loopWork());
-  EXPECT_EQ(host.take(), (std::vector<HostCall>{{'b', 0, 1, 1.0f, MidiHandler::kPitchBendParam, 0},
-                                                {'c', 0, 7, 1.0f, 15, 0}}));
+  EXPECT_EQ(host.take(),
+            (std::vector<HostCall>{{'b', 0, 1, 1.0f, MidiHandler::kPitchBendParam, 0}, {'c', 0, 7, 1.0f, 15, 0}}));
   host.onController = nullptr;
   host.onBend = nullptr;
   play({0xB0, 7, 0});

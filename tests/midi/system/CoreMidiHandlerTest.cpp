@@ -362,6 +362,32 @@ TEST(CoreMidiHandler, AnUnpluggedSourceLeavesNothingHeld) {
   EXPECT_EQ(rig.host.take().size(), 2u) << "the pedal is up: the release is not held";
 }
 
+// A service that queues its input keeps only the channel listened to; what it could not keep is
+// logged from the main thread, once for each loss.
+TEST(CoreMidiHandler, TheServiceKeepsTheChannelListenedToAndItsLossesAreLogged) {
+  LogText log;
+  Rig rig;
+  EXPECT_EQ(rig.service->inputChannel(), 0) << "omni at first: every channel";
+  rig.handler->setIsOnmi(false);
+  rig.handler->setActiveChannel(5);
+  EXPECT_EQ(rig.service->inputChannel(), 5);
+  rig.handler->setIsOnmi(true);
+  EXPECT_EQ(rig.service->inputChannel(), 0);
+  rig.service->loseInput(1234);
+  rig.handler->reportDroppedInput();
+  rig.handler->reportDroppedInput();
+  rig.service->loseInput(1);
+  rig.handler->reportDroppedInput();
+  FenzLogFlush();
+  const std::string text = log.text();
+  EXPECT_NE(text.find("MIDI input lost: more came at once than its queue holds (1,234 times)"), std::string::npos)
+      << text;
+  const size_t first = text.find("MIDI input lost");
+  const size_t second = text.find("MIDI input lost", first + 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(text.find("MIDI input lost", second + 1), std::string::npos) << "nothing new, nothing logged";
+}
+
 TEST(CoreMidiHandler, InputArrivesOnTheServiceThread) {
   Rig rig({"Keys"});
   std::thread midi([&] { rig.service->receive(rig.sourceAddresses[0], {0x90, 0x3C, 0x64, 0x80, 0x3C, 0x00}); });

@@ -73,6 +73,7 @@ TEST(AudioOutputFactory, NoDeviceFallsBackToThePacedNullOutput) {
   out->stop();
 }
 
+// Each output that opens says in one line what it is; a fallback says only why it fell back.
 TEST(AudioOutputFactory, NamedOutputsWithoutADevice) {
   LogCapture log;
   test::ScratchDir dir;
@@ -80,19 +81,45 @@ TEST(AudioOutputFactory, NamedOutputsWithoutADevice) {
   AudioOutputSettings s;
   s.api = "null";
   EXPECT_EQ(openAudioOutput(s, r)->info().backend, "null");
-  EXPECT_TRUE(logLines.empty());
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_EQ(logLines[0], "Audio output: none, silent, 44,100 Hz, 256 frames a period (5.8 ms)");
 
+  logLines.clear();
   s.api = "wav";
   s.wavPath = dir.file("out.wav");
   std::unique_ptr<AudioOutput> wav = openAudioOutput(s, r);
   EXPECT_EQ(wav->info().backend, "WAVE file");
   EXPECT_EQ(wav->info().device, s.wavPath);
-  EXPECT_TRUE(logLines.empty());
+  ASSERT_EQ(logLines.size(), 1u);
+  EXPECT_EQ(logLines[0].rfind("Audio output: WAVE file \"" + s.wavPath + "\", 44,100 Hz, ", 0), 0u) << logLines[0];
 
+  logLines.clear();
   s.wavPath = dir.file("missing/out.wav");
   EXPECT_EQ(openAudioOutput(s, r)->info().backend, "null");
   ASSERT_EQ(logLines.size(), 1u);
   EXPECT_NE(logLines[0].find(s.wavPath), std::string::npos) << logLines[0];
+}
+
+// The line names what a user looks for: the API, the device or JACK client, the rate and whether
+// it is converted, the period; names from the system arrive escaped.
+TEST(AudioOutputFactory, TheOutputLineNamesApiDeviceRateAndPeriod) {
+  AudioOutputInfo jack;
+  jack.backend = "JACK";
+  jack.device = "system";
+  jack.client = "FenzSynth";
+  jack.deviceSampleRate = 48000;
+  jack.deviceBufferFrames = 1024;
+  jack.resampling = true;
+  EXPECT_EQ(describeAudioOutput(jack),
+            "Audio output: JACK, client \"FenzSynth\" playing to \"system\", 48,000 Hz (converted from 44,100 Hz), "
+            "1024 frames a period (21.3 ms)");
+  AudioOutputInfo alsa;
+  alsa.backend = "ALSA";
+  alsa.device = "USB\x1B[2JCard";
+  alsa.deviceSampleRate = 44100;
+  alsa.deviceBufferFrames = 256;
+  EXPECT_EQ(describeAudioOutput(alsa),
+            "Audio output: ALSA, device \"USB\\x1B[2JCard\", 44,100 Hz, 256 frames a period (5.8 ms)");
 }
 
 }  // namespace
@@ -103,7 +130,10 @@ namespace {
 // The device rate RtAudio opens at, including a JACK device whose probe listed no rates: the
 // stream must then open at the server's own rate or JACK refuses it.
 TEST(RtAudioRate, ChoosesTheRateToOpenAt) {
-  struct Case { std::vector<unsigned int> rates; unsigned int preferred, fallback, expected; };
+  struct Case {
+    std::vector<unsigned int> rates;
+    unsigned int preferred, fallback, expected;
+  };
   const Case cases[] = {
       {{44100, 48000}, 48000, 0, 44100},
       {{48000}, 48000, 0, 48000},
@@ -111,8 +141,7 @@ TEST(RtAudioRate, ChoosesTheRateToOpenAt) {
       {{}, 0, 48000, 48000},  // failed probe, server at 48 kHz
       {{}, 0, 0, 44100},      // failed probe, no server answered
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(fenz::RtAudioOutput::chooseRate(c.rates, c.preferred, c.fallback), c.expected);
+  for (const Case& c : cases) EXPECT_EQ(fenz::RtAudioOutput::chooseRate(c.rates, c.preferred, c.fallback), c.expected);
 }
 
 }  // namespace

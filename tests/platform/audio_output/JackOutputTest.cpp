@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/PlatformLog.h"
 #include "platform/audio_output/AudioOutputFactory.h"
 #include "platform/audio_output/RtAudioOutput.h"
 #include "platform/support/JackTestServer.h"
@@ -165,11 +166,19 @@ TEST(JackOutput, PlaysThroughAJackServerAt48kHz) {
   EXPECT_NEAR(test::peak(got.data(), 2, 1, from, frames), 0.5f, 0.03f);
   out.close();
 
-  // With the server running, the automatic choice takes JACK first.
+  // With the server running, the automatic choice takes JACK first, and says so in its line.
+  static std::vector<std::string> lines;
+  lines.clear();
+  setPlatformLogSink([](const char* line) { lines.emplace_back(line); });
   AudioOutputSettings settings;
   settings.clientName = "fenz-auto";
   std::unique_ptr<AudioOutput> automatic = openAudioOutput(settings, sine);
+  setPlatformLogSink(nullptr);
   EXPECT_EQ(automatic->info().backend, "JACK");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Audio output: JACK, client \"fenz-auto\" playing to ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("48,000 Hz (converted from 44,100 Hz)"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find(" frames a period ("), std::string::npos) << lines[0];
   automatic->close();
 }
 

@@ -123,9 +123,10 @@ TEST(MailFormat, AttachmentsRoundTripThroughBase64) {
   for (size_t at = 0, nl; (nl = parts[1].body.find("\r\n", at)) != std::string::npos; at = nl + 2)
     ASSERT_LE(nl - at, 76u);
 
-  // Separators and quotes out of the name, the non-ASCII name in RFC 2231 form, a bad type neutral.
-  EXPECT_EQ(parts[2].header("Content-Type"), "application/octet-stream; name*=UTF-8''.._S%C3%A9_x_y.mid");
-  EXPECT_EQ(parts[2].header("Content-Disposition"), "attachment; filename*=UTF-8''.._S%C3%A9_x_y.mid");
+  // Separators, quotes and the leading dots out of the name, the non-ASCII name in RFC 2231 form, a bad
+  // type neutral.
+  EXPECT_EQ(parts[2].header("Content-Type"), "application/octet-stream; name*=UTF-8''_S%C3%A9_x_y.mid");
+  EXPECT_EQ(parts[2].header("Content-Disposition"), "attachment; filename*=UTF-8''_S%C3%A9_x_y.mid");
   EXPECT_EQ(decodeBase64(parts[2].body), "MThd");
   EXPECT_EQ(parts[3].header("Content-Disposition"), "attachment; filename=\"attachment\"");
   EXPECT_EQ(decodeBase64(parts[3].body), "");
@@ -244,34 +245,20 @@ TEST(MailFormat, PlainAddresses) {
   for (const Case& c : cases) EXPECT_EQ(fenz::isPlainMailAddress(c.address), c.plain) << c.address;
 }
 
-TEST(MailFormat, SafeFileNames) {
+// The safe-name rules themselves are tested with SafeFileName; mail adds the characters the
+// hand-over scripts trip on.
+TEST(MailFormat, MailFileNamesAreSafeAndHoldNoQuotes) {
   struct Case {
     std::string name;
     std::string safe;
   } cases[] = {
       {"Warm Pad.fenz", "Warm Pad.fenz"},
-      {"Warm%20Pad.fenz", "Warm%20Pad.fenz"},
-      {"../../etc/passwd", ".._.._etc_passwd"},
-      {"it's, \"quoted\"\\", "it_s_ _quoted__"},
-      {"line\nbreak", "line_break"},
-      {"Тёплый пэд.fenz", "Тёплый пэд.fenz"},
-      {"next\xC2\x85line\xC2\x9B"
-       "2J.eml",
-       "next_line_2J.eml"},  // C1 controls: NEL, CSI
-      {"bad\xFF\xC3(utf8", "bad__(utf8"},
+      {"it's, \"quoted\"\\`", "it_s_ _quoted___"},
+      {"../../etc/passwd", "_.._etc_passwd"},
+      {".hidden.eml", "hidden.eml"},
       {"", "fallback"},
-      {".", "fallback"},
-      {"..", "fallback"},
   };
-  for (const Case& c : cases) EXPECT_EQ(fenz::safeFileName(c.name, "fallback"), c.safe) << c.name;
-
-  std::string longName;
-  for (int i = 0; i < 150; ++i) longName += "é";  // 300 bytes
-  const std::string cut = fenz::safeFileName(longName + ".fenz", "x");
-  EXPECT_LE(cut.size(), fenz::kMaxFileNameBytes);
-  EXPECT_EQ(cut.substr(cut.size() - 5), ".fenz");
-  const std::string stem = cut.substr(0, cut.size() - 5);
-  EXPECT_EQ(QString::fromUtf8(stem.data(), static_cast<qsizetype>(stem.size())).toStdString(), stem);
+  for (const Case& c : cases) EXPECT_EQ(fenz::mailFileName(c.name, "fallback"), c.safe) << c.name;
 }
 
 }  // namespace

@@ -126,7 +126,7 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
     return false;
   };
   ASSERT_TRUE(sendUntilReceived({0x90, 0x3C, 0x64}));
-  ASSERT_TRUE(sendUntilReceived({0xF0, 0x7E, 0x00, 0xF7}));
+  ASSERT_TRUE(sendUntilReceived({0xB0, 0x07, 0x64}));
   {
     std::lock_guard<std::mutex> g(listener.m);
     EXPECT_EQ(listener.packets.front(), (std::vector<uint8_t>{0x90, 0x3C, 0x64})) << "bytes arrive as sent";

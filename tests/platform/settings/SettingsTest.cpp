@@ -1,9 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
 
+#include "common/FenzLog.h"
 #include "platform/settings/Settings.h"
 #include "support/TempDir.h"
 
@@ -112,6 +120,99 @@ TEST(Settings, AnUnwritableFileIsReportedBySynchronize) {
   Settings blocked(dir.file("blocker") + "/FenzSynth.ini");  // a file stands where the folder would
   blocked.setInteger("Midi Channel", 3);
   EXPECT_FALSE(blocked.synchronize());
+}
+
+mode_t typeOf(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+// A start that reads the file, a change, and the save at quit, on a thread of its own: reading a
+// FIFO blocks. Such a read is let go by opening the FIFO for writing, and the run counts as failed.
+bool startChangeAndQuit(const std::string& path, const std::string& fifo, bool* saved, int* channel) {
+  auto run = std::async(std::launch::async, [&] {
+    Settings s(path);
+    s.setInteger("Midi Channel", 3);
+    *channel = s.integerForKey("Midi Channel", 0, 16);
+    *saved = s.synchronize();
+  });
+  if (run.wait_for(std::chrono::seconds(5)) == std::future_status::ready) return true;
+  const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (fd >= 0) close(fd);
+  run.wait();
+  return false;
+}
+
+// Only a regular file is read and written; a link to one is followed. What else stands in the
+// file's place is left as it is, and the session keeps its values in memory.
+TEST(Settings, AnythingButARegularFileIsNeitherReadNorWrittenOver) {
+  TempDir dir;
+  FenzLogStart(dir.path().c_str(), false);
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  // A scratch device node with the numbers of the null device: what saving would replace.
+  const bool node = mknod(dir.file("node").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+  writeFile(dir.file("real.ini"), "[General]\nMidi%20Channel=9\n");
+  namespace fs = std::filesystem;
+  fs::create_symlink(dir.file("fifo"), dir.file("to-fifo.ini"));
+  fs::create_symlink(dir.file("node"), dir.file("to-node.ini"));
+  fs::create_symlink(dir.file("real.ini"), dir.file("to-real.ini"));
+  struct Case {
+    const char* name;  // the settings file
+    const char* what;  // what stands behind it, afterwards as before
+    mode_t type;
+    bool saved;
+  } cases[] = {
+      {"fifo", "fifo", S_IFIFO, false},
+      {"to-fifo.ini", "fifo", S_IFIFO, false},
+      {"to-node.ini", "node", S_IFCHR, false},
+      {"to-real.ini", "real.ini", S_IFREG, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.type == S_IFCHR && !node) continue;  // no device nodes here
+    bool saved = !c.saved;
+    int channel = 0;
+    if (!startChangeAndQuit(dir.file(c.name), dir.file("fifo"), &saved, &channel)) {
+      ADD_FAILURE() << "start-up blocked";
+      continue;
+    }
+    EXPECT_EQ(saved, c.saved);
+    EXPECT_EQ(channel, 3) << "the session keeps its changes";
+    EXPECT_EQ(typeOf(dir.file(c.what)), c.type);
+    EXPECT_EQ(typeOf(dir.file(c.name)), c.name == std::string(c.what) ? c.type : S_IFLNK);
+  }
+  EXPECT_EQ(Settings(dir.file("real.ini")).integerForKey("Midi Channel", 0, 16), 3) << "saved through the link";
+  FenzLogFlush();
+  const std::string log = FenzLogReadTail().value_or("");
+  FenzLogShutdown();
+  EXPECT_NE(log.find("fifo is a FIFO, not a regular file"), std::string::npos) << log;
+  EXPECT_NE(log.find("to-fifo.ini is a link to a FIFO"), std::string::npos) << log;
+}
+
+// A file that becomes a link to a FIFO while the program runs is refused when it would be saved.
+TEST(Settings, AFileSwappedForALinkWhileRunningIsRefusedAtTheSave) {
+  TempDir dir;
+  const std::string path = dir.file("FenzSynth.ini");
+  ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  bool saved = true;
+  auto run = std::async(std::launch::async, [&] {
+    Settings s(path);
+    s.setInteger("Midi Channel", 5);
+    EXPECT_TRUE(s.synchronize());
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(dir.file("fifo"), path);
+    s.setInteger("Midi Channel", 6);
+    saved = s.synchronize();
+    EXPECT_EQ(s.integerForKey("Midi Channel", 0, 16), 6);
+  });
+  if (run.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+    const int fd = open(dir.file("fifo").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) close(fd);
+    run.wait();
+    FAIL() << "the save blocked";
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(typeOf(dir.file("fifo")), static_cast<mode_t>(S_IFIFO));
 }
 
 TEST(Settings, TheSharedInstanceIsTheOneInstalled) {

@@ -50,6 +50,16 @@ void JackMidiTestClient::send(const std::vector<uint8_t>& bytes) {
   toSend_.push_back(bytes);
 }
 
+void JackMidiTestClient::sendTogether(const std::vector<std::vector<uint8_t>>& messages) {
+  std::lock_guard<std::mutex> g(mutex_);
+  toSend_.insert(toSend_.end(), messages.begin(), messages.end());
+}
+
+size_t JackMidiTestClient::refused() const {
+  std::lock_guard<std::mutex> g(mutex_);
+  return refused_;
+}
+
 std::vector<std::vector<uint8_t>> JackMidiTestClient::received() const {
   std::lock_guard<std::mutex> g(mutex_);
   return received_;
@@ -70,7 +80,8 @@ int JackMidiTestClient::process(jack_nframes_t frames, void* self) {
   void* inBuf = jack_port_get_buffer(c->in_, frames);
   jack_midi_clear_buffer(outBuf);
   std::lock_guard<std::mutex> g(c->mutex_);
-  for (const auto& m : c->toSend_) jack_midi_event_write(outBuf, 0, m.data(), m.size());
+  for (const auto& m : c->toSend_)
+    if (jack_midi_event_write(outBuf, 0, m.data(), m.size()) != 0) ++c->refused_;
   c->toSend_.clear();
   const uint32_t n = jack_midi_get_event_count(inBuf);
   for (uint32_t i = 0; i < n; ++i) {

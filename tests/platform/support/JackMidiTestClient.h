@@ -30,6 +30,10 @@ class JackMidiTestClient {
 
   // Sent in one of the next process cycles.
   void send(const std::vector<uint8_t>& bytes);
+  // All sent in the same process cycle, in order.
+  void sendTogether(const std::vector<std::vector<uint8_t>>& messages);
+  // Messages the output port's buffer had no room for.
+  size_t refused() const;
   // The messages received so far, each as its bytes.
   std::vector<std::vector<uint8_t>> received() const;
   // Waits up to timeout until at least n messages arrived.
@@ -44,6 +48,7 @@ class JackMidiTestClient {
   mutable std::mutex mutex_;  // the test's own client: a short lock in its callback is fine
   std::vector<std::vector<uint8_t>> toSend_;
   std::vector<std::vector<uint8_t>> received_;
+  size_t refused_ = 0;
 };
 
 }  // namespace fenz::test

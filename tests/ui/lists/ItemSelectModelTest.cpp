@@ -81,5 +81,32 @@ TEST(ItemSelectModel, ChoosingLightsTheItemAndOkReportsIt) {
   EXPECT_EQ(r.item, 18);
 }
 
+// Items at 48 and beyond are never shown and cannot be chosen: no fifth page, however many items
+// or whichever item is preselected.
+TEST(ItemSelectModel, ItemsFrom48OnCannotBeChosen) {
+  ItemSelectModel m;
+  m.setItemCount(60);
+  EXPECT_EQ(m.pageCount(), 4);
+  m.setTitle("Knob 1", 50);
+  EXPECT_EQ(m.pageIdx(), 3) << "a fifth page";
+  for (const auto& b : m.buttons()) {
+    EXPECT_LT(b.item, 48);
+    EXPECT_FALSE(b.inverse) << b.item;
+  }
+  for (int b = 0; b < 12; ++b) {
+    m.item(b);
+    EXPECT_LT(m.itemIdx(), 48);
+  }
+  EXPECT_EQ(m.itemIdx(), 47);
+
+  // A button past the last item chooses nothing, even on a page its page button hides.
+  m.setItemCount(30);
+  m.setTitle("Knob 2", 5);
+  m.page(3);
+  m.item(0);
+  EXPECT_EQ(m.itemIdx(), 5);
+  EXPECT_EQ(m.ok().item, 5);
+}
+
 }  // namespace
 }  // namespace fenz::ui

@@ -1,5 +1,5 @@
 // The item picker over its model: pages and buttons for different item counts, the preselected
-// item, choosing, and OK and Cancel.
+// item, choosing, and OK, Cancel and Esc.
 
 #include <gtest/gtest.h>
 
@@ -101,6 +101,27 @@ TEST(ItemSelectViewController, TheLastPageHidesItsEmptyButtonsAndAChoiceSurvives
   for (int b = 0; b < 12; ++b) EXPECT_FALSE(picker.itemButton(b / 4, b % 4)->inverse());
   click(picker.okButton());
   EXPECT_EQ(target.chosen, (std::vector<std::pair<bool, int>>{{true, 41}}));
+}
+
+// Esc cancels the picker as its Cancel button does.
+TEST(ItemSelectViewController, EscapeCancels) {
+  QWidget window;
+  window.resize(480, 320);
+  ItemSelectViewController picker;
+  Target target;
+  picker.setTarget(&target);
+  picker.setItemCount(20);
+  picker.setTitle("Set Y Param:", 7);
+  KVZAddSubview(&window, picker.view());
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  click(picker.itemButton(0, 2));  // item 2, only lit
+  QTest::keyClick(&window, Qt::Key_Escape);
+  EXPECT_EQ(target.chosen, (std::vector<std::pair<bool, int>>{{false, 2}}));
+  EXPECT_FALSE(KVZIsInView(picker.view()));
+  QTest::keyClick(&window, Qt::Key_Escape);  // gone: a second Esc reports nothing
+  EXPECT_EQ(target.chosen.size(), 1u);
 }
 
 TEST(ItemSelectViewController, WithoutATargetTheTitlesAreEmptyAndNothingIsReported) {

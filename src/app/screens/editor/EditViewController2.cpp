@@ -1,0 +1,1 @@
+#include "app/screens/editor/EditViewController2.h"

@@ -1,0 +1,105 @@
+#include "app/url/LocalPath.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "common/FenzText.h"
+
+namespace fenz {
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;  // + a byte 0x80..0xFF
+
+bool isEscapedByte(QChar c) {
+  return c.unicode() >= kEscapeBase + 0x80 && c.unicode() <= kEscapeBase + 0xFF;
+}
+
+}  // namespace
+
+QString localPathFromBytes(QByteArrayView bytes) {
+  const std::string_view text(bytes.data(), static_cast<size_t>(bytes.size()));
+  QString out;
+  out.reserve(bytes.size());
+  size_t run = 0;  // start of the valid UTF-8 not yet decoded
+  for (size_t i = 0; i < text.size();) {
+    const size_t len = FenzUtf8CharLength(text, i);
+    if (len > 0) {
+      i += len;
+      continue;
+    }
+    out += QString::fromUtf8(text.data() + run, static_cast<qsizetype>(i - run));
+    out += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(text[i])));
+    run = ++i;
+  }
+  out += QString::fromUtf8(text.data() + run, static_cast<qsizetype>(text.size() - run));
+  return out;
+}
+
+QByteArray localPathBytes(const QString& path) {
+  QByteArray out;
+  out.reserve(path.size());
+  qsizetype run = 0;  // start of the text not yet encoded
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    if (!isEscapedByte(path[i])) continue;
+    // A low surrogate after a high one is half of a real character, never an escaped byte.
+    if (i > 0 && path[i - 1].isHighSurrogate()) continue;
+    out += QStringView(path).mid(run, i - run).toUtf8();
+    out += static_cast<char>(path[i].unicode() - kEscapeBase);
+    run = i + 1;
+  }
+  out += QStringView(path).mid(run).toUtf8();
+  return out;
+}
+
+QString currentWorkingDir() {
+  QByteArray buffer(4096, '\0');
+  while (!getcwd(buffer.data(), static_cast<size_t>(buffer.size()))) {
+    if (errno != ERANGE) return QStringLiteral("/");
+    buffer.resize(buffer.size() * 2);
+  }
+  return localPathFromBytes(QByteArrayView(buffer.constData()));
+}
+
+QUrl fileUrlFromPath(const QString& path) {
+  const QByteArray bytes = localPathBytes(path);
+  if (QUtf8StringView(bytes).isValidUtf8()) return QUrl::fromLocalFile(path);
+  return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/!$&'()*+,;=:@~"), QUrl::StrictMode);
+}
+
+QString localPathOf(const QUrl& fileUrl) {
+  const QByteArray bytes = QByteArray::fromPercentEncoding(fileUrl.path(QUrl::FullyEncoded).toLatin1());
+  if (QUtf8StringView(bytes).isValidUtf8()) return fileUrl.toLocalFile();
+  const QString host = fileUrl.host();
+  return (host.isEmpty() ? QString() : QStringLiteral("//") + host) + localPathFromBytes(bytes);
+}
+
+bool statLocalPath(const QString& path, struct stat* st) {
+  return stat(localPathBytes(path).constData(), st) == 0;
+}
+
+bool openLocalFile(QFile& file, const QString& path, QString* error) {
+  const int fd = open(localPathBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    close(fd);
+    *error = QStringLiteral("it is a folder");
+    return false;
+  }
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    close(fd);
+    *error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace fenz

@@ -1,0 +1,48 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/url/LocalPath.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// Every byte string comes back as it went in; valid UTF-8 reads as the text it is.
+TEST(LocalPath, BytesSurviveTheTripThroughText) {
+  const QByteArray cases[] = {
+      "/home/u/Warm Pad.fenz",
+      "/tmp/a\xff\xfe"
+      "b.wav",                       // Latin-1 bytes, not UTF-8
+      "/tmp/\xc3\xa9t\xc3\xa9.wav",  // "été"
+      "/tmp/\xed\xb2\x80.wav",       // a surrogate written as UTF-8: not valid, kept byte by byte
+      "/tmp/\xf0\x90\x82\x80.wav",   // U+10080, whose low surrogate lies among the escapes
+      "/tmp/\xc3",                   // cut inside a character
+      "",
+  };
+  for (const QByteArray& bytes : cases) {
+    const QString text = fenz::localPathFromBytes(bytes);
+    EXPECT_EQ(fenz::localPathBytes(text), bytes) << bytes.toHex().constData();
+    if (QUtf8StringView(bytes).isValidUtf8()) {
+      EXPECT_EQ(text, QString::fromUtf8(bytes));
+    }
+  }
+  EXPECT_EQ(fenz::localPathFromBytes("/tmp/\xc3\xa9t\xc3\xa9.wav"), QString::fromUtf8("/tmp/été.wav"));
+}
+
+TEST(LocalPath, AFileWhoseNameIsNotUtf8OpensThroughItsUrl) {
+  fenz::test::TempDir dir;
+  const QByteArray raw = QByteArray::fromStdString(dir.path()) + "/take \xe9t\xe9.wav";
+  std::ofstream(raw.toStdString()) << "RIFF";
+  const QString path = fenz::localPathFromBytes(raw);
+  const QUrl url = fenz::fileUrlFromPath(path);
+  EXPECT_EQ(fenz::localPathBytes(fenz::localPathOf(QUrl(url.toString(QUrl::FullyEncoded)))), raw)
+      << url.toString(QUrl::FullyEncoded).toStdString();
+  QFile file;
+  QString error;
+  ASSERT_TRUE(fenz::openLocalFile(file, path, &error)) << error.toStdString();
+  EXPECT_EQ(file.readAll(), "RIFF");
+  EXPECT_FALSE(fenz::openLocalFile(file, QString::fromStdString(dir.path()), &error));
+  EXPECT_EQ(error, "it is a folder");
+}
+
+}  // namespace
