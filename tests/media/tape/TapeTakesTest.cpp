@@ -13,6 +13,7 @@
 #include "media/tape/TapeRules.h"
 #include "media/tape/TapeTestKit.h"
 #include "platform/audio_file/AudioFileReader.h"
+#include "platform/folders/SafeFileName.h"
 #include "platform/support/TestAudio.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST(TapeTakes, AWaveTakeRecordedPlayedLoopedAndSaved) {
   rig.app.takeCalls();
   rig.tap(tape.saveButton());
   ASSERT_TRUE(rig.until([&] { return !tape.isSaving(); }));
-  const std::string name = media::takeFileName(title, "wav");
+  const std::string name = safeFileNameWithExtension(title, "wav", media::kUntitledTake);
   const std::string copy = rig.folders().mediaDir + "/" + name;
   EXPECT_EQ(test::filesIn(rig.folders().mediaDir), std::vector<std::string>{name});
   EXPECT_EQ(test::fileBytes(copy), test::fileBytes(wav));
@@ -348,10 +349,12 @@ TEST(TapeTakes, ALoadWhileATakeRecordsEndsTheTakeFirst) {
   EXPECT_EQ(tape.recordWavePath(), file);
   EXPECT_FALSE(tape.inMidiMode());
 
-  // Saved, the loaded file keeps its own extension: its name says what it holds.
+  // Saved, the loaded file keeps its own extension: its name says what it holds; a title that is
+  // no plain file name is made one.
+  rig.rack().saveEditsToBank(rig.main().currentPrgIdx(), "Drums/Loop", 0);
   rig.tap(tape.saveButton());
   ASSERT_TRUE(rig.until([&] { return !tape.isSaving(); }));
-  const std::string name = media::takeFileName(rig.rack().getProgramTitle(rig.main().currentPrgIdx(), 0), "aiff");
+  const std::string name = "Drums_Loop.aiff";
   EXPECT_EQ(test::filesIn(rig.folders().mediaDir), std::vector<std::string>{name});
   EXPECT_EQ(test::fileBytes(rig.folders().mediaDir + "/" + name), test::fileBytes(file));
 
