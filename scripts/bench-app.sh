@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 
 cmake --preset dev >/dev/null
 cmake --build --preset dev -j 8 --target fenzsynth >/dev/null
-program=$PWD/build/dev/src/app/fenzsynth
+program=$PWD/build/dev/src/program/fenzsynth
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${FENZ_BENCH_IN_X:-}" ]; then
   exec env FENZ_BENCH_IN_X=1 xvfb-run -a "$0" "$@"
 fi

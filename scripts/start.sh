@@ -11,7 +11,7 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev -j "$(( $(nproc) < 8 ? $(nproc) : 8 ))"
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec build/dev/src/app/fenzsynth "$@"
+  exec build/dev/src/program/fenzsynth "$@"
 fi
 
 echo "FenzSynth: no display here (neither DISPLAY nor WAYLAND_DISPLAY is set); playing the demo phrase headless instead."

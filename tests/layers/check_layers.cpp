@@ -24,8 +24,11 @@ namespace {
 const std::set<std::string> kPlatformQtModules = {"settings", "main_thread", "mail",
                                                   "network",  "pasteboard",  "zeroconf"};
 
-// What each layer may include, itself included. A tool may use the layers below the interface
-// line; a tool that includes Qt may use everything but the application.
+// What each layer may include, itself included. The media layer stands above the application
+// shell (its tape screen is a perform screen, its screens talk to the main screen); the shell
+// reaches the media screens only through its screen interfaces. The program (main() and the list
+// of every screen) may use everything. A tool may use the layers below the interface line; a tool
+// that includes Qt may use everything but the application (shell, media and program).
 const std::map<std::string, std::set<std::string>> kAllowed = {
     {"common", {"common"}},
     {"engine", {"engine", "common"}},
@@ -34,10 +37,11 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"host", {"host", "engine", "platform", "common"}},
     {"ui", {"ui", "host", "engine", "platform", "platform_qt", "common"}},
     {"midi", {"midi", "ui", "host", "engine", "platform", "platform_qt", "common"}},
-    {"media", {"media", "midi", "ui", "host", "engine", "platform", "platform_qt", "common"}},
-    {"app", {"app", "media", "midi", "ui", "host", "engine", "platform", "platform_qt", "common"}},
+    {"app", {"app", "midi", "ui", "host", "engine", "platform", "platform_qt", "common"}},
+    {"media", {"media", "app", "midi", "ui", "host", "engine", "platform", "platform_qt", "common"}},
+    {"program", {"program", "media", "app", "midi", "ui", "host", "engine", "platform", "platform_qt", "common"}},
     {"tool", {"tool", "host", "engine", "platform", "common"}},
-    {"qt_tool", {"tool", "media", "midi", "ui", "host", "engine", "platform", "platform_qt", "common"}},
+    {"qt_tool", {"tool", "midi", "ui", "host", "engine", "platform", "platform_qt", "common"}},
 };
 
 // Layers that may not include Qt at all.

@@ -8,6 +8,7 @@
 #include "imagegen/MainArtwork.h"
 #include "imagegen/PerformArtwork.h"
 #include "imagegen/SoundArtwork.h"
+#include "imagegen/TapeArtwork.h"
 #include "ui/DeviceFamily.h"
 #include "ui/controls/WheelMath.h"
 #include "ui/views/PrepareGeometry.h"
@@ -118,6 +119,8 @@ const std::vector<ImageSpec>& imageTable() {
       // tablet's and the phone's form.
       {"patch_list_well", {472, 142}, drawPatchListWell},
       {"patch_list_well~phone", {456, 222}, drawPatchListWell},
+      // The tape panel: the corner of the recording view's loop handles (10 points across, 15 down).
+      {"loop_handle", {10, 15}, drawLoopHandle},
   };
   return table;
 }

@@ -285,6 +285,10 @@ void MainViewController::selectName(const QString& fileName) {
   if (auto* m = screenAs<fenz::MediaScreen>(ScreenSlot::kMedia, "selectName")) m->selectName(fileName);
 }
 
+void MainViewController::renameMedia(QObject* sender) {
+  if (auto* m = screenAs<fenz::MediaScreen>(ScreenSlot::kMedia, "rename")) m->rename(sender);
+}
+
 void MainViewController::importSonomaPasteboard() {
   if (auto* m = screenAs<fenz::MediaScreen>(ScreenSlot::kMedia, "importSonomaPasteboard")) m->importSonomaPasteboard();
 }

@@ -44,6 +44,7 @@ class PrepareView;
 class QAbstractButton;
 
 namespace fenz {
+class Alerts;
 class Settings;
 namespace ui {
 class KeyboardRackAdapter;
@@ -72,6 +73,9 @@ class MainViewController : public BaseViewController,
   // Mail, alerts and the patch-file loader for the screens (ScreenServices.h).
   void setScreenServices(fenz::ScreenServices services) { services_ = std::move(services); }
   const fenz::ScreenServices& screenServices() const { return services_; }
+  // Where the screens tell the user of a problem (the delegate's alerts; not owned), or null.
+  fenz::Alerts* alerts() const { return alerts_; }
+  void setAlerts(fenz::Alerts* alerts) { alerts_ = alerts; }
 
   // ---- preparation (start-up thread)
   void prepare(PrepareView* progressView);
@@ -163,6 +167,7 @@ class MainViewController : public BaseViewController,
   void tapeRecord(QObject* sender);
   void tapePlay(QObject* sender);
   void selectName(const QString& fileName);
+  void renameMedia(QObject* sender);
   void importSonomaPasteboard();
   void continueAfterSoundCloudLogin();
   void updateMediaController();
@@ -241,6 +246,7 @@ class MainViewController : public BaseViewController,
   std::array<BaseViewController*, fenz::kScreenSlots> screens_{};
   BaseViewController* lastViewController_ = nullptr;
   AboutViewController* aboutViewController_ = nullptr;
+  fenz::Alerts* alerts_ = nullptr;
   std::vector<std::string> missingLogged_;
   fenz::ScreenServices services_;
 };

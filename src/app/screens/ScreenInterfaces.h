@@ -43,6 +43,8 @@ class MediaScreen {
   virtual ~MediaScreen() = default;
   // Selects the file of that name in the list.
   virtual void selectName(const QString& fileName) = 0;
+  // Opens renaming of the selected file (the tape asks for it after saving a take there).
+  virtual void rename(QObject* sender) = 0;
   // Pastes the audio the copy/paste tool left on its pasteboard.
   virtual void importSonomaPasteboard() = 0;
   // Goes on with what waited for the sound-sharing service's login.

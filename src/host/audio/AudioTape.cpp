@@ -10,6 +10,7 @@
 #include "engine/core/AudioVoice.h"
 #include "engine/sampler/SamplingInstrument.h"
 #include "engine/sampler/SamplingParams.h"
+#include "engine/sampler/SamplingSynth.h"
 #include "platform/AudioStreamFormat.h"
 #include "platform/audio_file/AudioFileReader.h"
 #include "platform/audio_file/WaveFileWriter.h"
@@ -17,6 +18,12 @@
 namespace {
 constexpr int kChannels = fenz::kStreamChannels;
 constexpr float kRate = static_cast<float>(fenz::kStreamSampleRate);
+// The player's slots beside the tape (slot 0): one fading tail for each of its voices, and one
+// that holds nothing and so plays silence.
+constexpr int kFirstFadeSlot = 1;
+constexpr int kFadeSlots = 3;
+constexpr int kSilentSlot = SamplingInstrument::kMaxSamples - 1;
+static_assert(kFirstFadeSlot + kFadeSlots <= kSilentSlot);
 }  // namespace
 
 AudioTape::Buffer AudioTape::allocate(int64_t frames) {
@@ -33,7 +40,8 @@ AudioTape::AudioTape(int64_t maxSamples, AudioEngine& engine, SamplingInstrument
       lock_(lock),
       maxSamples_(maxSamples > 0 ? maxSamples : 0),
       tape_(allocate(maxSamples_)),
-      waitChunk_(allocate(engine.getMaxBufferLen())) {
+      waitChunk_(allocate(engine.getMaxBufferLen())),
+      fadeTails_(allocate(static_cast<int64_t>(kFadeSlots) * kFadeFrames)) {
   std::lock_guard<std::mutex> g(lock_);
   setTapeLocked(0);
 }
@@ -210,6 +218,65 @@ int AudioTape::loadFile(const std::string& path, float* into, int maxFrames) {
   return static_cast<int>(r.frames);
 }
 
+// Each voice that plays the tape goes on with the next kFadeFrames frames it would have played,
+// copied into a tail of its own and faded to silence, so the buffer can be rewritten under it
+// without a click. Its envelope goes on as it was; the note playing now is released.
+void AudioTape::fadeOutTapeVoicesLocked() {
+  if (playbackEvent_.refersToLiveNote() && !playbackEvent_.event->voice &&
+      playbackEvent_.event->status == AudioEvent::kEventInitialized) {
+    // A playback note that has not started yet would start on the new file. Nothing of it has
+    // sounded: it ends with every note of the player, at once.
+    engine_.endNotesOf(&player_);
+    return;
+  }
+  Sample& tape = player_.samples[0];
+  const bool looping = isLoopPlayback();
+  bool slotTaken[kFadeSlots] = {};
+  for (AudioVoice* v = engine_.getFirstVoice(); v; v = v->getNextVoice())
+    if (v->getInstrument() == &player_)
+      if (auto* synth = static_cast<SamplingSynth*>(v->getGenerator()))
+        for (int k = 0; k < kFadeSlots; ++k)
+          if (synth->sample == &player_.samples[kFirstFadeSlot + k]) slotTaken[k] = true;
+  for (AudioVoice* v = engine_.getFirstVoice(); v; v = v->getNextVoice()) {
+    if (v->getInstrument() != &player_) continue;
+    auto* synth = static_cast<SamplingSynth*>(v->getGenerator());
+    if (!synth || synth->sample != &tape) continue;
+    int k = 0;
+    while (k < kFadeSlots && slotTaken[k]) ++k;
+    if (k == kFadeSlots) {  // more voices than the player has: none left to fade
+      synth->sample = &player_.samples[kSilentSlot];
+      continue;
+    }
+    slotTaken[k] = true;
+    float* out = fadeTails_.get() + static_cast<size_t>(k) * kFadeFrames * kChannels;
+    const int64_t start = tape.start > 0 ? tape.start : 0;
+    const int64_t end = tape.end < tape.length ? tape.end : tape.length;
+    int64_t pos = synth->getPlayPos();
+    for (int j = 0; j < kFadeFrames; ++j) {
+      if (pos >= end && looping && end > start) pos = start;
+      const bool inside = tape.data && pos >= start && pos < end;
+      const float gain = static_cast<float>(kFadeFrames - j) / static_cast<float>(kFadeFrames + 1);
+      for (int c = 0; c < kChannels; ++c)
+        out[j * kChannels + c] = inside ? tape.data[pos * kChannels + c] * gain : 0.0f;
+      if (inside) ++pos;
+    }
+    Sample& tail = player_.samples[kFirstFadeSlot + k];
+    tail.data = out;
+    tail.channels = kChannels;
+    tail.length = tail.end = kFadeFrames;
+    tail.start = 0;
+    synth->sample = &tail;
+    synth->loopCount = 0;
+    synth->playPos.store(0, std::memory_order_relaxed);
+    // A note still held is released (stopPlayback has queued the release of the one it stopped).
+    AudioEvent* on = v->getOnEvent();
+    const bool releaseQueued = on == playbackEvent_.event && !isPlaying_;
+    if (!v->getOffEvent() && !releaseQueued) engine_.putOffEvent(engine_.getTime(), {on, on->id}, 0.0f);
+  }
+  // The tails play once: a load starts without a loop.
+  player_.getProgram()->group(0).param(sampler::kSample).set(0.0f);
+}
+
 void AudioTape::loadFile(const std::string& path) {
   waitForFinishingSave();  // a save reads the buffer that this load rewrites
   {
@@ -218,8 +285,8 @@ void AudioTape::loadFile(const std::string& path) {
     armed_ = false;
     takePending_ = false;
     recording_.store(false, std::memory_order_release);
+    fadeOutTapeVoicesLocked();
     detachTapeLocked();
-    engine_.endNotesOf(&player_);
   }
   playbackEvent_ = {};
   isPlaying_ = false;

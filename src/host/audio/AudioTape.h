@@ -14,10 +14,12 @@
 // - A save reads the first frames of the buffer while the render thread may play it. startRecord
 //   and loadFile wait for a running save; a new save joins the one before it.
 // - One buffer serves for the life of the tape. A load first, under the lock, ends any recording,
-//   detaches the player's sample and ends the player's voices (a released voice would read on
-//   through its release); then reads the file into the buffer without the lock, where the render
-//   thread cannot reach it; then attaches the sample again under the lock. So the render thread
-//   never reads a half-written tape and nothing slow runs under the lock.
+//   moves each voice still playing the tape (a released voice reads on through its release) onto
+//   a few milliseconds of what it would have played next, faded out, in a slot of its own, and
+//   detaches the player's sample; then reads the file into the buffer without the lock, where the
+//   render thread cannot reach it; then attaches the sample again under the lock. So the render
+//   thread never reads a half-written tape, a sounding tape ends without a click, and nothing slow
+//   runs under the lock.
 
 #include <atomic>
 #include <cstdint>
@@ -83,9 +85,11 @@ class AudioTape {
   // Reads up to maxFrames frames of any audio file into `into` as 44,100 Hz stereo floats; the
   // frames read, 0 on any error (logged).
   static int loadFile(const std::string& path, float* into, int maxFrames);
-  // Loads the file as the tape (an empty tape when it cannot be read). A recording in progress
-  // ends without a take, and playback ends: the voices playing the tape stop at once.
+  // Loads the file as the tape (an empty tape when it cannot be read), with the loop switched off.
+  // A recording in progress ends without a take, and playback ends: the voices playing the tape
+  // fade out over kFadeFrames.
   void loadFile(const std::string& path);
+  static constexpr int kFadeFrames = 256;
   const std::string& loadedPath() const { return loadedPath_; }
   bool didLoadSamples() const { return didLoadSamples_; }
   void setDidLoadSamples(bool v) { didLoadSamples_ = v; }
@@ -111,6 +115,7 @@ class AudioTape {
   static Buffer allocate(int64_t frames);
 
   void endRecordingLocked();  // render thread, lock held
+  void fadeOutTapeVoicesLocked();
   void setTapeLocked(int64_t frames);
   void detachTapeLocked();
   fenz::AudioFileStatus writeRecording(const std::string& path, const float* data, int64_t frames);
@@ -121,6 +126,7 @@ class AudioTape {
   const int64_t maxSamples_;
   Buffer tape_;  // what plays, what records, what saves, and where a load is read
   Buffer waitChunk_;
+  Buffer fadeTails_;  // kFadeSlots tails of kFadeFrames frames, for the voices a load fades out
   int64_t sampleLength_ = 0;
 
   // Guarded by the engine lock.

@@ -173,6 +173,9 @@ void AudioSequencer::seqSetCycleLeft(int64_t left, int64_t right) {
 bool AudioSequencer::seqInCycle() const {
   return sequencer->cycleActive();
 }
+bool AudioSequencer::seqCycleIsOn() const {
+  return sequencer->cycleOn;
+}
 int64_t AudioSequencer::getCycleLeft() const {
   return sequencer->cycleLeft;
 }

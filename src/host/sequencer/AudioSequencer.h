@@ -65,6 +65,8 @@ class AudioSequencer {
   void seqSetCycleLeft(int64_t left, int64_t right);
   // Whether the cycle loops: switched on, with the locators in order.
   bool seqInCycle() const;
+  // The cycle's switch alone, whatever its locators (the loop button shows it and switches it off).
+  bool seqCycleIsOn() const;
   int64_t getCycleLeft() const;
   int64_t getCycleRight() const;
   // Scales the recorded velocities (1.0 plays them as recorded).

@@ -70,6 +70,7 @@ class FakePanelScreen final : public BaseViewController,
   void updateGuiFromParams() override { note("updateGuiFromParams"); }
   void selectSound(int p) override { note("selectSound " + std::to_string(p)); }
   void selectName(const QString& n) override { note("selectName " + n.toStdString()); }
+  void rename(QObject*) override { note("rename"); }
   void importSonomaPasteboard() override { note("importSonomaPasteboard"); }
   void continueAfterSoundCloudLogin() override { note("continueAfterSoundCloudLogin"); }
   void showOsc(QObject*) override { note("showOsc"); }

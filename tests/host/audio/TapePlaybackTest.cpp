@@ -6,6 +6,7 @@
 #include "engine/click/AudioClick.h"
 #include "engine/sampler/SamplingInstrument.h"
 #include "engine/sampler/SamplingParams.h"
+#include "host/audio/AudioTape.h"
 #include "host/audio/HostAudioTestKit.h"
 
 namespace fenz::test {
@@ -108,51 +109,77 @@ TEST(TapePlayback, StoppingReleasesTheVoice) {
   EXPECT_EQ(rig.engine->countActiveVoices(), 0);
 }
 
-// The tape keeps one buffer for good: a load refills it in place. Before that, the load ends
-// every voice of the tape player, a releasing one included (it would read on into the new file
-// through its release), and a playback note still queued; nothing of the new file plays until
-// playback starts again.
-TEST(TapePlayback, ALoadEndsTheTapesVoicesAndRefillsItsOneBuffer) {
+// The largest jump between neighbouring frames of the left channel.
+int largestStep(const std::vector<int16_t>& v) {
+  int step = 0;
+  for (size_t i = 2; i < v.size(); i += 2) step = std::max(step, std::abs(int(v[i]) - int(v[i - 2])));
+  return step;
+}
+
+// The tape keeps one buffer for good: a load refills it in place. A voice still playing the old
+// tape, one releasing after Stop as much as one playing, goes on with what it was playing and
+// fades to silence within AudioTape::kFadeFrames, without a jump, however loud it was; nothing of
+// the new file plays until playback starts again, a playback note still queued included.
+TEST(TapePlayback, ALoadFadesTheTapesVoicesOutAndRefillsItsOneBuffer) {
   TempDir dir;
   HostRig rig;
   loadTone(rig, dir, 100000);
   const float* buffer = rig.manager->getSampleBuffer();
   const std::string other = dir.file("other.wav");
-  ASSERT_EQ(writeSoundFile(other, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100000,
-                           [](int64_t, int) { return -0.25f; }),
-            "");
+  ASSERT_EQ(
+      writeSoundFile(other, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100000, [](int64_t, int) { return -0.25f; }),
+      "");
   const uint64_t refused = rig.engine->diagnostics().refusedEvents.load();
+  const size_t fadeEnd = 2 * (AudioTape::kFadeFrames + 256);  // the fade and one block, interleaved
 
   rig.manager->startPlayback();
   rig.run(4096);
   rig.manager->stopPlayback();
   rig.run(1024);
   ASSERT_EQ(rig.engine->countActiveVoices(), 1);  // still releasing
+  std::vector<int16_t> before;
+  rig.run(512, 256, &before);
+  const int level = peakOf(before);
+  ASSERT_GT(level, 5000);
   rig.manager->loadFile(other);
   EXPECT_EQ(rig.manager->getSampleBuffer(), buffer);
   EXPECT_EQ(rig.manager->getPlaybackInstrument()->samples[0].data, buffer);
   EXPECT_EQ(rig.manager->getSampleLength(), 100000);
-  EXPECT_EQ(rig.engine->countActiveVoices(), 0);
-  std::vector<int16_t> out;
+  std::vector<int16_t> out(before);
   rig.run(8192, 256, &out);
-  EXPECT_EQ(peakOf(out), 0) << "the released voice played on into the new file";
+  const std::vector<int16_t> after(out.begin() + static_cast<ptrdiff_t>(before.size()), out.end());
+  EXPECT_GT(peakOf(after, 0, 64), level / 2) << "the releasing voice was cut off";
+  EXPECT_EQ(peakOf(after, fadeEnd), 0) << "the released voice played on into the new file";
+  EXPECT_LT(largestStep(out), level / 4) << "the tape clicked at the load";
 
-  // A load while playing ends playback; a playback note not yet due goes with it.
+  // A load while playing ends playback with the same fade.
+  rig.run(2 * 44100);
+  ASSERT_EQ(rig.engine->countActiveVoices(), 0);
   rig.manager->startPlayback();
-  rig.run(2048, 256, &out);
+  rig.run(2048);
+  out.clear();
+  rig.run(256, 256, &out);            // the steady level before the load
   EXPECT_NEAR(peakOf(out), 8192, 2);  // -0.25 read back as -8192 / 32767
-  rig.manager->startPlayback();
   rig.manager->loadFile(dir.file("tone.wav"));
   EXPECT_EQ(rig.manager->getSampleBuffer(), buffer);
   EXPECT_FALSE(rig.manager->inPlayback());
   EXPECT_EQ(rig.manager->getPlaybackFrame(), -1);
+  rig.manager->stopPlayback();  // nothing left to release
+  rig.run(4096, 256, &out);
+  EXPECT_LT(largestStep(out), 8192 / 4) << "the playing tape was cut off";
+  EXPECT_EQ(peakOf(out, 2 * 256 + fadeEnd), 0) << "the new file played";
+
+  // A playback note not yet due goes with the load: nothing of the new file plays.
+  rig.run(2 * 44100);
+  rig.manager->startPlayback();
+  rig.manager->loadFile(other);
+  out.clear();
+  rig.run(2 * 44100, 256, &out);
+  EXPECT_EQ(peakOf(out), 0);
   EXPECT_EQ(rig.engine->countActiveVoices(), 0);
   EXPECT_EQ(rig.engine->eventsInUse(), 0);
-  rig.manager->stopPlayback();  // nothing left to release
-  out.clear();
-  rig.run(4096, 256, &out);
-  EXPECT_EQ(peakOf(out), 0);
   EXPECT_EQ(rig.engine->diagnostics().refusedEvents.load(), refused);
+  EXPECT_EQ(rig.engine->diagnostics().chainMismatches.load(), 0u);
 }
 
 TEST(ClickModes, WhoSwitchesTheClick) {

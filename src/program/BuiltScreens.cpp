@@ -7,6 +7,7 @@
 #include "app/screens/settings/SettingsViewController.h"
 #include "app/screens/sound/ITunesPatchViewController.h"
 #include "app/screens/sound/SoundViewController.h"
+#include "media/tape/TapeViewController.h"
 
 namespace fenz {
 
@@ -25,6 +26,7 @@ void registerBuiltScreens() {
   registerScreen(ScreenSlot::kPatchFiles, [](MainViewController& m) -> BaseViewController* {
     return new ITunesPatchViewController(m.mediaDir());
   });
+  registerScreen(ScreenSlot::kTape, [](MainViewController&) -> BaseViewController* { return new TapeViewController; });
 }
 
 }  // namespace fenz
