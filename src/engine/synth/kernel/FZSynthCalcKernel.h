@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/synth/kernel/FZLadder.h"
+#include "engine/synth/kernel/FZMixGain.h"
 #include "engine/synth/kernel/FZTableOsc.h"
 
 namespace fzk {
@@ -20,6 +21,20 @@ struct KernelState {
   int filterMode = kModeLP4;
   LadderState filter;
 };
+
+// One pass of 8 samples from one record, added into 16 floats of out.
+inline void renderPass(KernelState& s, float* out, const float* signals) {
+  float o1[kPass], o2[kPass], m[kPass], f[kPass];
+  if (s.pulse)
+    osc1PassPulse(s.osc1, signals + kOffInc1, signals + kOffPulseOffset, signals + kOffPulseDc, o1);
+  else
+    osc1PassPlain(s.osc1, signals + kOffInc1, o1);
+  osc2Pass(s.osc2, signals + kOffInc2, signals + kOffFm, o1, o2);
+  mixPass(o1, o2, signals + kOffRing, signals + kOffLevel1, signals + kOffLevel2, m);
+  noiseMixPass(s.noiseSeed, signals + kOffNoise, m);
+  ladderPass(s.filter, s.filterMode, signals + kOffFilter, m, f);
+  gainPass(f, signals + kOffGain0, signals + kOffGain1, out);
+}
 
 // Renders `passes` passes of 8 samples: out advances 16 floats per pass, signals 104 floats.
 void renderPasses(KernelState& st, float* out, int passes, const float* signals);
