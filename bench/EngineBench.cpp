@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "engine/core/AudioEngine.h"
 #include "engine/perform/ArpParams.h"
 #include "engine/synth/instrument/FZInstrument.h"
+#include "engine/synth/kernel/FZKernelBatch.h"
 #include "engine/synth/master/FZMasterParams.h"
 #include "engine/synth/voice/FZSynthParams.h"
 #include "engine/synth/waves/WaveStore.h"
@@ -120,4 +122,31 @@ void BM_EngineRender(benchmark::State& state) {
 
 BENCHMARK(BM_EngineRender)->Arg(1)->Arg(10)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-BENCHMARK_MAIN();
+// The context line without the library's warning about its own build: Debian's Google Benchmark
+// is compiled without NDEBUG, which only keeps the library's assertions; every figure here is the
+// engine's CPU time taken around engine.calc by the benchmark itself, from the release build.
+class EngineReporter : public benchmark::ConsoleReporter {
+ public:
+  EngineReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+  bool ReportContext(const Context& context) override {
+    const benchmark::CPUInfo& cpu = context.cpu_info;
+    std::printf("Run on %d CPUs at %.0f MHz; engine built %s; kernel lanes %s\n", cpu.num_cpus,
+                cpu.cycles_per_second / 1e6,
+#ifdef NDEBUG
+                "without assertions",
+#else
+                "with assertions (the dev build: scripts/bench.sh uses the release build)",
+#endif
+                fzk::lanePathName(fzk::lanePath()));
+    return true;
+  }
+};
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  EngineReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
