@@ -55,6 +55,12 @@ struct Sse2 {
   }
   static I cvtt(F a) { return _mm_cvttps_epi32(a); }
   static F cvti(I a) { return _mm_cvtepi32_ps(a); }
+  static constexpr bool kGather = false;
+  static F gather(const float*, I) { return zero(); }
+  // Built from the loads in registers, not through memory: a wide load of narrow stores stalls.
+  static F readEach(const float* const* t, const int32_t* i) {
+    return _mm_setr_ps(t[0][i[0]], t[1][i[1]], t[2][i[2]], t[3][i[3]]);
+  }
 };
 
 #define FZ_KERNEL_LANES_IMPL

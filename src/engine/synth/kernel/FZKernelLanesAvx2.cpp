@@ -50,6 +50,12 @@ struct Avx2 {
   static I mulloi(I a, I b) { return _mm256_mullo_epi32(a, b); }
   static I cvtt(F a) { return _mm256_cvttps_epi32(a); }
   static F cvti(I a) { return _mm256_cvtepi32_ps(a); }
+  static constexpr bool kGather = true;
+  static F gather(const float* base, I idx) { return _mm256_i32gather_ps(base, idx, 4); }
+  static F readEach(const float* const* t, const int32_t* i) {
+    return _mm256_setr_ps(t[0][i[0]], t[1][i[1]], t[2][i[2]], t[3][i[3]], t[4][i[4]], t[5][i[5]], t[6][i[6]],
+                          t[7][i[7]]);
+  }
 };
 
 #define FZ_KERNEL_LANES_IMPL

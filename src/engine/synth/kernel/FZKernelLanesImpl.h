@@ -58,14 +58,20 @@ inline typename X::F wrapPhase(typename X::F p, typename X::F len) {
   return X::load(rv);
 }
 
-// One table read per lane.
+// One table read per lane: a hardware gather from one base where the instruction set has it and
+// every lane's table lies within its reach, else one load per lane.
 template <class X>
-inline typename X::F read(const float* const* tables, typename X::I idx) {
+inline typename X::F read(const float* const* tables, const float* base, bool gather, typename X::I offset,
+                          typename X::I idx) {
+  if constexpr (X::kGather) {
+    if (gather) return X::gather(base, X::addi(offset, idx));
+  }
+  (void)base;
+  (void)gather;
+  (void)offset;
   alignas(32) int32_t iv[X::W];
-  alignas(32) float v[X::W];
   X::storei(iv, idx);
-  for (int l = 0; l < X::W; ++l) v[l] = tables[l][iv[l]];
-  return X::load(v);
+  return X::readEach(tables, iv);
 }
 
 template <class X>
@@ -153,11 +159,34 @@ struct Group {
   typename X::F inc[kNumSignals];  // their increments per sample
   const float* t1[X::W];
   const float* t2[X::W];
+  // For a gather: every lane's tables as offsets in floats from the first lane's table 1.
+  const float* base = nullptr;
+  typename X::I off1, off2;
+  bool gather = false;
 };
+
+// Table offsets from the group's first table, when all fit a gather's 32-bit indices.
+template <class X>
+inline void setUpGather(Group<X>& g, const int32_t* len1, const int32_t* len2) {
+  g.base = g.t1[0];
+  alignas(32) int32_t o1[X::W], o2[X::W];
+  constexpr int64_t kReach = (int64_t{1} << 31) - 1;
+  bool near = true;
+  for (int l = 0; l < X::W; ++l) {
+    const int64_t d1 = g.t1[l] - g.base, d2 = g.t2[l] - g.base;
+    near = near && d1 >= -kReach && d1 + len1[l] <= kReach && d2 >= -kReach && d2 + len2[l] <= kReach;
+    o1[l] = static_cast<int32_t>(d1);
+    o2[l] = static_cast<int32_t>(d2);
+  }
+  g.gather = near;
+  g.off1 = X::loadi(o1);
+  g.off2 = X::loadi(o2);
+}
 
 // V registers of X::W lanes; lanes past n run on silence and are thrown away.
 template <class X, int V, int Mode, bool Pulse, bool Ramp>
 void render(const KernelJob* const* jobs, int n) {
+  static_assert(V == 1 || V == 2, "one or two registers of lanes");
   using F = typename X::F;
   constexpr int W = X::W;
   constexpr int L = V * W;
@@ -200,6 +229,7 @@ void render(const KernelJob* const* jobs, int n) {
     gr.ilen2 = X::loadi(ilen2 + W * v);
     gr.seed = X::loadi(seed + W * v);
     gr.filter = loadLadder<X>(rows, W * v);
+    setUpGather<X>(gr, ilen1 + W * v, ilen2 + W * v);
   }
 
   float* out = jobs[0]->out;
@@ -226,34 +256,58 @@ void render(const KernelJob* const* jobs, int n) {
           g[v].inc[s] = X::load(sv[kNumSignals + s] + W * v);
         }
     }
-    for (int i = 0; i < kPass; ++i)
-      for (int v = 0; v < V; ++v) {
-        Group<X>& gr = g[v];
-        F* c = gr.c;
+    // Each voice's own samples up to the filter, register group by register group: the phases
+    // and the noise seed stay in registers for the pass.
+    alignas(32) F mv[V][kPass], gv[V][kPass], rv[V][kPass], a0[V][kPass], a1[V][kPass];
+    for (int v = 0; v < V; ++v) {
+      Group<X>& gr = g[v];
+      F* c = gr.c;
+      F ph1v = gr.ph1, ph2v = gr.ph2;
+      typename X::I seedv = gr.seed;
+      for (int i = 0; i < kPass; ++i) {
         if constexpr (Ramp)
           for (int s = 0; s < kNumSignals; ++s) c[s] = X::add(c[s], gr.inc[s]);
         // Oscillator 1: reads at the phase, then advances (a pulse reads a second saw pw ahead).
-        F o1 = read<X>(gr.t1, tableIndex<X>(gr.ph1, gr.ilen1));
+        F o1 = read<X>(gr.t1, gr.base, gr.gather, gr.off1, tableIndex<X>(ph1v, gr.ilen1));
         if constexpr (Pulse) {
-          const F q = wrapPhase<X>(X::add(gr.ph1, c[fzk::kSigPulseOffset]), gr.len1);
-          const F b = read<X>(gr.t1, tableIndex<X>(q, gr.ilen1));
+          const F q = wrapPhase<X>(X::add(ph1v, c[fzk::kSigPulseOffset]), gr.len1);
+          const F b = read<X>(gr.t1, gr.base, gr.gather, gr.off1, tableIndex<X>(q, gr.ilen1));
           o1 = X::add(X::sub(o1, b), c[fzk::kSigPulseDc]);
         }
-        gr.ph1 = wrapPhase<X>(X::add(gr.ph1, c[fzk::kSigInc1]), gr.len1);
+        ph1v = wrapPhase<X>(X::add(ph1v, c[fzk::kSigInc1]), gr.len1);
         // Oscillator 2, its phase pushed on by oscillator 1 times the FM depth.
-        const F o2 = read<X>(gr.t2, tableIndex<X>(gr.ph2, gr.ilen2));
-        gr.ph2 = wrapPhase<X>(X::add(gr.ph2, c[fzk::kSigInc2]), gr.len2);
-        gr.ph2 = wrapPhase<X>(X::add(gr.ph2, X::mul(o1, c[fzk::kSigFm])), gr.len2);
+        const F o2 = read<X>(gr.t2, gr.base, gr.gather, gr.off2, tableIndex<X>(ph2v, gr.ilen2));
+        ph2v = wrapPhase<X>(X::add(ph2v, c[fzk::kSigInc2]), gr.len2);
+        ph2v = wrapPhase<X>(X::add(ph2v, X::mul(o1, c[fzk::kSigFm])), gr.len2);
         // Ring, levels and noise.
         F m = X::add(X::add(X::mul(X::mul(c[fzk::kSigRing], o1), o2), X::mul(c[fzk::kSigLevel1], o1)),
                      X::mul(c[fzk::kSigLevel2], o2));
-        const F nz = X::cvti(gr.seed);
-        gr.seed = X::addi(X::mulloi(gr.seed, noiseMul), noiseAdd);
-        m = X::add(m, X::mul(c[fzk::kSigNoise], nz));
-        const F f = ladder<X, Mode>(gr.filter, m, c[fzk::kSigCutoffG], c[fzk::kSigFeedbackR]);
-        X::store(p0[i] + W * v, X::mul(f, c[fzk::kSigGain0]));
-        X::store(p1[i] + W * v, X::mul(f, c[fzk::kSigGain1]));
+        const F nz = X::cvti(seedv);
+        seedv = X::addi(X::mulloi(seedv, noiseMul), noiseAdd);
+        mv[v][i] = X::add(m, X::mul(c[fzk::kSigNoise], nz));
+        gv[v][i] = c[fzk::kSigCutoffG];
+        rv[v][i] = c[fzk::kSigFeedbackR];
+        a0[v][i] = c[fzk::kSigGain0];
+        a1[v][i] = c[fzk::kSigGain1];
       }
+      gr.ph1 = ph1v;
+      gr.ph2 = ph2v;
+      gr.seed = seedv;
+    }
+    // The filters, in registers for the pass; the groups' chains are independent and interleave.
+    Ladder<X> f0 = g[0].filter, f1 = g[V - 1].filter;
+    for (int i = 0; i < kPass; ++i) {
+      const F y0 = ladder<X, Mode>(f0, mv[0][i], gv[0][i], rv[0][i]);
+      X::store(p0[i], X::mul(y0, a0[0][i]));
+      X::store(p1[i], X::mul(y0, a1[0][i]));
+      if constexpr (V == 2) {
+        const F y1 = ladder<X, Mode>(f1, mv[1][i], gv[1][i], rv[1][i]);
+        X::store(p0[i] + W, X::mul(y1, a0[1][i]));
+        X::store(p1[i] + W, X::mul(y1, a1[1][i]));
+      }
+    }
+    g[0].filter = f0;
+    if constexpr (V == 2) g[1].filter = f1;
     // Added voice by voice in queue order, so every output sum keeps its order.
     for (int i = 0; i < kPass; ++i) {
       float a = out[i], b = out[kPass + i];
