@@ -43,9 +43,12 @@ namespace {
 constexpr int kEngineVoices = 128;
 
 // The application's answers for the system MIDI client: every note to the keyboard's performer,
-// velocity on, every source and destination allowed, nothing consumed.
+// velocity on, nothing consumed. Unlike the application it takes input from the benchmark's
+// player only and sends nowhere: a peer's MIDI output and input on the same server would close a
+// loop in the JACK graph, which the server cannot order (every cycle would end in an xrun).
 class BenchDelegate final : public MidiDelegate {
  public:
+  static constexpr const char* kPlayer = "fenz-bench-player:";
   explicit BenchDelegate(fenz::RackMidiHost& host) : host_(host) {}
   void keyOn(int64_t time, uint16_t key, float velocity, int performer) override {
     host_.keyOn(time, key, velocity, performer, kSourceMidi);
@@ -55,8 +58,10 @@ class BenchDelegate final : public MidiDelegate {
   bool doesUseVelocityForHandler(MidiHandler*, int) override { return true; }
   int getPerformerIdxForHandler(MidiHandler*, int) override { return fenz::kKeyboardPerformer; }
   void didProgramChange(int, int) override {}
-  bool mayConnectSource(const fenz::MidiEndpoint*, int, MidiHandler*) override { return true; }
-  bool mayConnectDestination(const fenz::MidiEndpoint*, int, MidiHandler*) override { return true; }
+  bool mayConnectSource(const fenz::MidiEndpoint* e, int, MidiHandler*) override {
+    return e && (e->address.rfind(kPlayer, 0) == 0 || e->name.rfind(kPlayer, 0) == 0);
+  }
+  bool mayConnectDestination(const fenz::MidiEndpoint*, int, MidiHandler*) override { return false; }
 
  private:
   fenz::RackMidiHost& host_;

@@ -32,7 +32,7 @@ cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
   jack_session_stop
-  rm -rf "$work"
+  if [ -n "${FENZ_BENCH_KEEP:-}" ]; then echo "measurements and logs kept in $work"; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
 jack_session_start "$work"
@@ -70,15 +70,23 @@ for program in $programs; do
 
   for rep in $(seq "$reps"); do
     for n in $notes; do
+      c0=$(tail -1 "$work/stats$program" | awk '{ print $2 }')
       a0=$(cpu_ns $am) f0=$(cpu_ns $fz) t0=$(now_ns)
       "$build/bench/fenz_bench_player" --to "$fenz_port" --to "$am_port" --seconds "$seconds" "$work/n$n.mid" >"$work/player.log"
       a1=$(cpu_ns $am) f1=$(cpu_ns $fz) t1=$(now_ns)
+      sleep 1.1  # the last releases die away, and the host reports its callbacks
+      c1=$(tail -1 "$work/stats$program" | awk '{ print $2 }')
+      # A client the server dropped measures nothing: the host's callbacks must have kept coming.
+      if [ $((c1 - c0)) -lt $((seconds * 44100 / 256 * 9 / 10)) ]; then
+        echo "FenzSynth's audio callbacks stopped during the $n-note file ($((c1 - c0)) in $seconds s):" >&2
+        tail -5 "$work/jackd.log" >&2
+        exit 1
+      fi
       xr=$(awk '/^xruns/ { print $2 }' "$work/player.log")
       printf 'amsynth\t%s\t%s\t%s\t%s\t%s\n' "$program" "$rep" "$n" \
         "$(echo "$a0 $a1 $t0 $t1" | awk '{ print 100 * ($2 - $1) / ($4 - $3) }')" "$xr" >>"$results"
       printf 'fenz\t%s\t%s\t%s\t%s\t%s\n' "$program" "$rep" "$n" \
         "$(echo "$f0 $f1 $t0 $t1" | awk '{ print 100 * ($2 - $1) / ($4 - $3) }')" "$xr" >>"$results"
-      sleep 1  # the last releases die away
     done
   done
   kill "$am" "$fz"
