@@ -6,6 +6,7 @@
 // records those steps expand to.
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <cstdint>
@@ -195,6 +196,58 @@ TEST_P(LanePathTest, OddPhasesWrapInTheirOwnLanesOnly) {
   fzk::renderJobLanes(GetParam(), ptrs.data(), kVoices);
   EXPECT_TRUE(sameBits(a.data(), b.data(), a.size()));
   for (int v = 0; v < kVoices; ++v) expectSameState(scalar[static_cast<size_t>(v)], lanes[static_cast<size_t>(v)]);
+}
+
+// Tables farther apart than a gather's 32-bit offsets reach (8 GiB of floats) are read lane by
+// lane, never through an offset that wrapped around.
+TEST_P(LanePathTest, TablesBeyondAGathersReachAreReadLaneByLane) {
+  constexpr size_t kBytes = kLen * sizeof(float);
+  void* nearTable = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(nearTable, MAP_FAILED);
+  void* farTable = MAP_FAILED;
+  for (uintptr_t gib = 16; gib <= 64 && farTable == MAP_FAILED; gib *= 2) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(nearTable) + (gib << 30);
+    farTable = mmap(reinterpret_cast<void*>(at), kBytes, PROT_READ | PROT_WRITE,
+                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+  }
+  if (farTable == MAP_FAILED) {
+    munmap(nearTable, kBytes);
+    GTEST_SKIP() << "no free address range 16 to 64 GiB away for the far table";
+  }
+  const std::vector<float> saw = fenz::test::sawTable(kLen), sine = fenz::test::sineTable(kLen);
+  std::memcpy(nearTable, saw.data(), kBytes);
+  std::memcpy(farTable, sine.data(), kBytes);
+  const float* tables[2] = {static_cast<const float*>(nearTable), static_cast<const float*>(farTable)};
+
+  constexpr int kVoices = 12, kPasses = 16;
+  std::vector<FakeVoice> scalar, lanes;
+  for (int v = 0; v < kVoices; ++v) {
+    scalar.emplace_back(900u + static_cast<uint32_t>(v), kPasses, fzk::kModeLP4);
+    lanes.emplace_back(900u + static_cast<uint32_t>(v), kPasses, fzk::kModeLP4);
+    scalar.back().pulse = lanes.back().pulse = false;
+  }
+  std::vector<float> a(2 * 8 * kPasses, 0.0f), b(a.size(), 0.0f);
+  std::vector<fzk::KernelJob> jobs;
+  for (int v = 0; v < kVoices; ++v) {
+    // Voices alternate which table each oscillator reads, so every register mixes near and far.
+    const float* t1 = tables[v % 2];
+    const float* t2 = tables[(v + 1) % 2];
+    fzk::KernelJob s = scalar[static_cast<size_t>(v)].job(a.data(), kPasses, saw, saw);
+    s.osc1Table = t1;
+    s.osc2Table = t2;
+    fzk::renderJob(s);
+    fzk::KernelJob l = lanes[static_cast<size_t>(v)].job(b.data(), kPasses, saw, saw);
+    l.osc1Table = t1;
+    l.osc2Table = t2;
+    jobs.push_back(l);
+  }
+  std::vector<const fzk::KernelJob*> ptrs;
+  for (const fzk::KernelJob& j : jobs) ptrs.push_back(&j);
+  fzk::renderJobLanes(GetParam(), ptrs.data(), kVoices);
+  EXPECT_TRUE(sameBits(a.data(), b.data(), a.size()));
+  for (int v = 0; v < kVoices; ++v) expectSameState(scalar[static_cast<size_t>(v)], lanes[static_cast<size_t>(v)]);
+  munmap(farTable, kBytes);
+  munmap(nearTable, kBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LanePathTest, testing::Values(fzk::LanePath::kSse2, fzk::LanePath::kAvx2),
