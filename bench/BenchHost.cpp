@@ -5,10 +5,11 @@
 // rack's MIDI host and the loop work that applies parked MIDI values, exactly as the application's
 // render callback does. The Qt core event loop stands in for the main thread.
 //
-//   fenz_bench_host [--program N] [--bench-voices] [--seconds S] [--stats FILE]
+//   fenz_bench_host [--program N] [--bench-voices] [--no-midi] [--seconds S] [--stats FILE]
 //
 // --bench-voices raises the device table's sounding-voice limit to 128 (the benchmark option; the
-// output names it). The program is one of the factory bank (default 8, "Driven Fifths"). Every second, and at the end, it writes to FILE (default: standard output) one line:
+// output names it). --no-midi opens no MIDI service (to measure what its JACK client costs idle).
+// The program is one of the factory bank (default 8, "Driven Fifths"). Every second, and at the end, it writes to FILE (default: standard output) one line:
 // callbacks, late callbacks (longer than the audio they render), the longest, resident memory.
 
 #include <unistd.h>
@@ -81,7 +82,8 @@ long residentKb() {
 void quit(int) { QCoreApplication::quit(); }
 
 int usage() {
-  std::fprintf(stderr, "usage: fenz_bench_host [--program N] [--bench-voices] [--seconds S] [--stats FILE]\n");
+  std::fprintf(stderr,
+               "usage: fenz_bench_host [--program N] [--bench-voices] [--no-midi] [--seconds S] [--stats FILE]\n");
   return 2;
 }
 
@@ -89,7 +91,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   int program = 8;
-  bool benchVoices = false;
+  bool benchVoices = false, midi = true;
   double seconds = 0.0;
   std::string statsPath;
   for (int i = 1; i < argc; ++i) {
@@ -98,6 +100,8 @@ int main(int argc, char** argv) {
       program = std::atoi(argv[++i]);
     else if (a == "--bench-voices")
       benchVoices = true;
+    else if (a == "--no-midi")
+      midi = false;
     else if (a == "--seconds" && i + 1 < argc)
       seconds = std::atof(argv[++i]);
     else if (a == "--stats" && i + 1 < argc)
@@ -135,7 +139,7 @@ int main(int argc, char** argv) {
   fenz::RackMidiHost midiHost(rack, manager);
   BenchDelegate delegate(midiHost);
   CoreMidiHandler::sharedHandlerWithDelegate(&delegate, midiHost,
-                                             fenz::openMidiService("jack", CoreMidiHandler::kClientName));
+                                             fenz::openMidiService(midi ? "jack" : "none", CoreMidiHandler::kClientName));
   for (MidiHandler* h : MidiHandler::getAllHandler()) h->setIsOnmi(true);
 
   fenz::AudioOutputSettings out;

@@ -107,4 +107,25 @@ for program in $programs; do
   echo "$program $name" >>"$work/names"
 done
 
+# Idle once more with FenzSynth's JACK MIDI client left out (--no-midi): the share of its idle cost
+# that the second client's wake-ups take.
+mkdir -p "$work/am-idle/.local/share/amsynth" "$work/am-idle/.config"
+HOME=$work/am-idle amsynth -x -a jack -m jack -p 128 -r 44100 -n fenz-peer-amsynth >"$work/am-idle.log" 2>&1 &
+am=$!
+pids+=("$am")
+"$build/bench/fenz_bench_host" --no-midi --program 8 --stats "$work/stats-idle" >"$work/host-idle.log" 2>&1 &
+fz=$!
+pids+=("$fz")
+wait_for_port "$am_port"
+for _ in $(seq 200); do
+  grep -q '^fenz_bench_host:' "$work/host-idle.log" && break
+  sleep 0.05
+done
+sleep 2
+a0=$(cpu_ns $am) f0=$(cpu_ns $fz) t0=$(now_ns)
+sleep 10
+a1=$(cpu_ns $am) f1=$(cpu_ns $fz) t1=$(now_ns)
+printf 'amsynth\tno-midi\tidle\t0\t%s\n' "$(echo "$a0 $a1 $t0 $t1" | awk '{ print 100 * ($2 - $1) / ($4 - $3) }')" >>"$results"
+printf 'fenz\tno-midi\tidle\t0\t%s\n' "$(echo "$f0 $f1 $t0 $t1" | awk '{ print 100 * ($2 - $1) / ($4 - $3) }')" >>"$results"
+
 python3 "$here/peer_table.py" "$results" "$work/names"
