@@ -9,8 +9,9 @@
 //
 // --bench-voices raises the device table's sounding-voice limit to 128 (the benchmark option; the
 // output names it). --no-midi opens no MIDI service (to measure what its JACK client costs idle).
-// The program is one of the factory bank (default 8, "Driven Fifths"). Every second, and at the end, it writes to FILE (default: standard output) one line:
-// callbacks, late callbacks (longer than the audio they render), the longest, resident memory.
+// The program is one of the factory bank (default 8, "Driven Fifths"). Every second, and at the end, it writes to FILE
+// (default: standard output) one line: callbacks, late callbacks (longer than the audio they render), the longest,
+// resident memory.
 
 #include <unistd.h>
 
@@ -69,7 +70,9 @@ class BenchDelegate final : public MidiDelegate {
 };
 
 // The application's loop work, less the on-screen wheels: parked MIDI values are applied.
-void loopWork(void*) { MidiHandler::loopWork(); }
+void loopWork(void*) {
+  MidiHandler::loopWork();
+}
 
 long residentKb() {
   std::ifstream in("/proc/self/status");
@@ -79,7 +82,9 @@ long residentKb() {
   return -1;
 }
 
-void quit(int) { QCoreApplication::quit(); }
+void quit(int) {
+  QCoreApplication::quit();
+}
 
 int usage() {
   std::fprintf(stderr,
@@ -138,8 +143,8 @@ int main(int argc, char** argv) {
 
   fenz::RackMidiHost midiHost(rack, manager);
   BenchDelegate delegate(midiHost);
-  CoreMidiHandler::sharedHandlerWithDelegate(&delegate, midiHost,
-                                             fenz::openMidiService(midi ? "jack" : "none", CoreMidiHandler::kClientName));
+  CoreMidiHandler::sharedHandlerWithDelegate(
+      &delegate, midiHost, fenz::openMidiService(midi ? "jack" : "none", CoreMidiHandler::kClientName));
   for (MidiHandler* h : MidiHandler::getAllHandler()) h->setIsOnmi(true);
 
   fenz::AudioOutputSettings out;
@@ -151,8 +156,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::string limit = benchVoices ? " (raised from the device table's " + std::to_string(dc.maxVoicesActive) +
-                                               " by the benchmark option --bench-voices)"
-                                         : std::string(" (the device table's)");
+                                              " by the benchmark option --bench-voices)"
+                                        : std::string(" (the device table's)");
   std::printf("fenz_bench_host: \"%s\" (program %d), event raster %d, sounding-voice limit %d%s, kernel lanes %s\n",
               rack.getProgramTitle(program, 0).c_str(), program, dc.eventRaster, voices, limit.c_str(),
               fzk::lanePathName(fzk::lanePath()));

@@ -146,7 +146,9 @@ int xrun(void* arg) {
 }
 
 std::atomic<bool> stopRequested{false};
-void onSignal(int) { stopRequested.store(true); }
+void onSignal(int) {
+  stopRequested.store(true);
+}
 
 }  // namespace
 

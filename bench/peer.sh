@@ -59,7 +59,7 @@ for program in $programs; do
   done
   grep -h '^fenz_bench_host:' "$work/host$program.log" || { cat "$work/host$program.log" >&2; exit 1; }
   sleep 2
-  name=$(grep -o '"[^"]*"' "$work/host$program.log" | head -1)
+  name=$(grep '^fenz_bench_host:' "$work/host$program.log" | grep -o '"[^"]*"' | head -1)
 
   # Idle: both running, nothing played.
   a0=$(cpu_ns $am) f0=$(cpu_ns $fz) t0=$(now_ns)

@@ -52,4 +52,10 @@ echo "xruns (the player's JACK client): $xruns"
 echo "$last" | awk '{ printf "render callbacks: %s, late (longer than their period): %s, longest: %s ms\n", $2, $4, $6 }'
 echo "$first" | awk '{ printf "resident memory with 64 voices sounding, at the start: %.1f MB\n", $8 / 1024 }'
 echo "$last" | awk '{ printf "resident memory at the end: %.1f MB\n", $8 / 1024 }'
+if [ "$xruns" != 0 ]; then
+  # The server names a client that had not finished its cycle; without one, the server's own
+  # cycle started late (the machine did not run it in time).
+  echo "the server's account of its xruns:"
+  grep -o 'client = .* was not finished' "$work/jackd.log" | sort | uniq -c || echo "  no client named"
+fi
 [ "$xruns" = 0 ] && [ "$late" = 0 ]

@@ -9,8 +9,8 @@
 
 namespace fzk {
 
-constexpr int kStepLen = 32;     // floats per control step
-constexpr int kStepStart = 0;    // + signal index: the value before the step's first sample
+constexpr int kStepLen = 32;        // floats per control step
+constexpr int kStepStart = 0;       // + signal index: the value before the step's first sample
 constexpr int kStepIncrement = 16;  // + signal index: added before every sample while ramping
 
 // Where each signal's 8 samples stand in a record, and how far apart.
@@ -19,9 +19,9 @@ struct RecordPlace {
   int stride;
 };
 inline constexpr RecordPlace kRecordPlace[kNumSignals] = {
-    {kOffGain0, 1},     {kOffGain1, 1},           {kOffLevel1, 1},      {kOffLevel2, 1}, {kOffFilter, 2},
-    {kOffFilter + 1, 2}, {kOffInc1, 1},           {kOffInc2, 1},        {kOffFm, 1},     {kOffRing, 1},
-    {kOffPulseOffset, 1}, {kOffPulseDc, 1},       {kOffNoise, 1},
+    {kOffGain0, 1},       {kOffGain1, 1},   {kOffLevel1, 1}, {kOffLevel2, 1}, {kOffFilter, 2},
+    {kOffFilter + 1, 2},  {kOffInc1, 1},    {kOffInc2, 1},   {kOffFm, 1},     {kOffRing, 1},
+    {kOffPulseOffset, 1}, {kOffPulseDc, 1}, {kOffNoise, 1},
 };
 
 // One record of the step: c holds the running values (the step's starts before its first

@@ -4,7 +4,8 @@
 // kernel's operations in the scalar kernel's order: IEEE single-precision adds, multiplies and
 // divides, conversions and integer arithmetic give the same result in a lane as in a scalar
 // register, and each branch becomes a select between both of its results (the rare slow phase
-// wrap runs the scalar code for the lanes that need it). Table reads are one load per lane.
+// wrap runs the scalar code for the lanes that need it). Table reads are loads of the same
+// samples, by a gather where the instruction set has one, else one load per lane.
 // Each voice's samples are added into the buffer one voice after another in queue order.
 //
 // Included only by those two files, after the headers below, inside an anonymous namespace.
@@ -347,14 +348,30 @@ void renderInForm(const KernelJob* const* jobs, int n) {
 template <class X, int V>
 void renderInMode(const KernelJob* const* jobs, int n) {
   switch (jobs[0]->filterMode) {
-    case fzk::kModeLP4: renderInForm<X, V, fzk::kModeLP4>(jobs, n); break;
-    case fzk::kModeLP2: renderInForm<X, V, fzk::kModeLP2>(jobs, n); break;
-    case fzk::kModeHP4: renderInForm<X, V, fzk::kModeHP4>(jobs, n); break;
-    case fzk::kModeHP2: renderInForm<X, V, fzk::kModeHP2>(jobs, n); break;
-    case fzk::kModeBP4: renderInForm<X, V, fzk::kModeBP4>(jobs, n); break;
-    case fzk::kModeBP2: renderInForm<X, V, fzk::kModeBP2>(jobs, n); break;
-    case fzk::kModeLPv1: renderInForm<X, V, fzk::kModeLPv1>(jobs, n); break;
-    case fzk::kModeOff: renderInForm<X, V, fzk::kModeOff>(jobs, n); break;
+    case fzk::kModeLP4:
+      renderInForm<X, V, fzk::kModeLP4>(jobs, n);
+      break;
+    case fzk::kModeLP2:
+      renderInForm<X, V, fzk::kModeLP2>(jobs, n);
+      break;
+    case fzk::kModeHP4:
+      renderInForm<X, V, fzk::kModeHP4>(jobs, n);
+      break;
+    case fzk::kModeHP2:
+      renderInForm<X, V, fzk::kModeHP2>(jobs, n);
+      break;
+    case fzk::kModeBP4:
+      renderInForm<X, V, fzk::kModeBP4>(jobs, n);
+      break;
+    case fzk::kModeBP2:
+      renderInForm<X, V, fzk::kModeBP2>(jobs, n);
+      break;
+    case fzk::kModeLPv1:
+      renderInForm<X, V, fzk::kModeLPv1>(jobs, n);
+      break;
+    case fzk::kModeOff:
+      renderInForm<X, V, fzk::kModeOff>(jobs, n);
+      break;
     default:
       for (int k = 0; k < n; ++k) fzk::renderJob(*jobs[k]);
       break;

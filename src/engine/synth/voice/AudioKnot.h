@@ -9,7 +9,7 @@ struct AudioKnot {
   float previous = 0.0f;   // value of the step before
   float raster = 64.0f;    // samples per control step
   float increment = 0.0f;  // per sample
-  float current = 0.0f;    // running value written into the ramps
+  float current = 0.0f;    // the ramp's start; the kernel runs the ramp from it
 
   // A new step: keep the old value as previous, take v, and prepare the ramp from the step's
   // start (its own value after a note start, else the previous value) to v over one raster.
