@@ -7,6 +7,7 @@
 #include "app/screens/settings/SettingsViewController.h"
 #include "app/screens/sound/ITunesPatchViewController.h"
 #include "app/screens/sound/SoundViewController.h"
+#include "media/library/MediaViewController.h"
 #include "media/tape/TapeViewController.h"
 
 namespace fenz {
@@ -27,6 +28,8 @@ void registerBuiltScreens() {
     return new ITunesPatchViewController(m.mediaDir());
   });
   registerScreen(ScreenSlot::kTape, [](MainViewController&) -> BaseViewController* { return new TapeViewController; });
+  registerScreen(ScreenSlot::kMedia,
+                 [](MainViewController& m) -> BaseViewController* { return new MediaViewController(m); });
 }
 
 }  // namespace fenz

@@ -6,6 +6,7 @@
 #include "imagegen/EditorArtwork.h"
 #include "imagegen/KeysArtwork.h"
 #include "imagegen/MainArtwork.h"
+#include "imagegen/MediaArtwork.h"
 #include "imagegen/PerformArtwork.h"
 #include "imagegen/SoundArtwork.h"
 #include "imagegen/TapeArtwork.h"
@@ -77,6 +78,9 @@ const std::vector<ImageSpec>& imageTable() {
       {"edit_off", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
       {"menu_button_on_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true); }},
       {"menu_button_off_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
+      // The media library's play button: at rest and while a preview plays.
+      {"new_on", {48, 27}, [](QPainter& p, QSizeF s) { drawPreviewButton(p, s, false); }},
+      {"new_off", {48, 27}, [](QPainter& p, QSizeF s) { drawPreviewButton(p, s, true); }},
       {"back_amp", {480, 320}, editorBack(EditorPageArt::kAmp, false)},
       {"back_env-iPad", {528, 200}, editorBack(EditorPageArt::kEnv, true)},
       {"back_filter1", {480, 320}, editorBack(EditorPageArt::kFilter1, false)},

@@ -82,6 +82,9 @@ AudioManager::AudioManager(float tapeSeconds, int maxVoices, int eventRaster, bo
   engine_ = std::make_unique<AudioEngine>(rate, fenz::kStreamChannels, kMaxBlock, eventRaster, maxVoices);
   aqData.engine = engine_.get();
   aqData.loadControl = loadControl;
+  preview_ = std::make_unique<fenz::PreviewPlayer>();
+  aqData.outputMix = &fenz::PreviewPlayer::mixHook;
+  aqData.outputMixContext = preview_.get();
 
   // The tape player: its sample 0 is the tape.
   setUpClock(playbackTime_);
@@ -258,6 +261,8 @@ int AudioManager::playCallback(int16_t* out, uint32_t frames) {
   }
   int16_t* const hangOverBuffer = d.hangOverBuffer.get();
   constexpr size_t kFrameBytes = fenz::kStreamChannels * sizeof(int16_t);
+  int16_t* const buffer = out;
+  const uint32_t bufferFrames = frames;
 
   // What was rendered ahead for the last buffer goes out first.
   if (d.hangOver > 0 && frames > 0) {
@@ -293,6 +298,8 @@ int AudioManager::playCallback(int16_t* out, uint32_t frames) {
       frames -= NN;
     }
   }
+
+  if (d.outputMix) d.outputMix(d.outputMixContext, buffer, bufferFrames);
   return 0;
 }
 

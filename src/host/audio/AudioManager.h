@@ -3,7 +3,7 @@
 // metronome, the tape player (slot 2) and the tape; it hands out the engine lock and the sample
 // clock; and it is the renderer of the audio output: per callback the load governor, the
 // loop-work hook, the engine render in whole rasters with one raster rendered ahead for odd
-// buffer sizes, and the tape recording.
+// buffer sizes, and the tape recording; then, after the engine, the audio previews.
 //
 // Start-up creates the shared manager once (create), before the rack; tests create and destroy
 // their own. Threads: the output's render thread runs playCallback; the start-up thread creates
@@ -23,6 +23,7 @@
 #include "platform/AudioStreamFormat.h"
 #include "platform/audio_output/AudioOutput.h"
 #include "platform/audio_output/AudioOutputFactory.h"
+#include "platform/preview_player/PreviewPlayer.h"
 
 class AudioClick;
 class AudioEngine;
@@ -105,6 +106,8 @@ class AudioManager final : public fenz::AudioRenderer {
   // Frames rendered ahead and not yet handed out.
   uint32_t framesWaiting() const { return aqData.hangOver; }
   const LoadGovernor& governor() const { return governor_; }
+  // The audio previews (the media list's), added into the output after the engine.
+  fenz::PreviewPlayer& previewPlayer() { return *preview_; }
 
   // --- tape (see AudioTape)
   AudioTape& tape() { return *tape_; }
@@ -154,6 +157,7 @@ class AudioManager final : public fenz::AudioRenderer {
   std::atomic<uint64_t> callbacks_{0};
   std::atomic<uint64_t> lateCallbacks_{0};
   std::atomic<int64_t> longestCallbackNs_{0};
+  std::unique_ptr<fenz::PreviewPlayer> preview_;
 
   AudioTime playbackTime_;
   std::unique_ptr<SamplingInstrument> playbackInstrument_;

@@ -166,6 +166,23 @@ FileResult<std::string> readRegularFile(const std::string& path, uint64_t maxByt
   return bytes;
 }
 
+FileResult<std::string> readRegularFileHead(const std::string& path, size_t count) {
+  struct stat st {};
+  FileError error;
+  const Fd fd(openRegular(path, &st, &error));
+  if (fd.get() < 0) return error;
+  std::string bytes(count, '\0');
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t n = readSome(fd.get(), bytes.data() + got, count - got);
+    if (n < 0) return systemError(FileStep::kRead, path, errno);
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
 MediaFolder::MediaFolder(std::string path) : path_(std::move(path)) {
   while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
 }
@@ -199,6 +216,11 @@ FileResult<std::vector<FolderEntry>> MediaFolder::list() const {
 FileResult<std::string> MediaFolder::read(std::string_view name, uint64_t maxBytes) const {
   if (!isSet() || !isMediaFileName(name)) return badName(*this, name);
   return readRegularFile(pathOf(name), maxBytes);
+}
+
+FileResult<std::string> MediaFolder::readHead(std::string_view name, size_t count) const {
+  if (!isMediaFileName(name)) return badName(*this, name);
+  return readRegularFileHead(pathOf(name), count);
 }
 
 FileResult<std::string> MediaFolder::write(std::string_view name, std::string_view bytes) const {

@@ -54,6 +54,10 @@ FileResult<std::vector<FolderEntry>> listFolder(const std::string& folder);
 // FIFO or a device is refused (kNotRegular) and never read.
 FileResult<std::string> readRegularFile(const std::string& path, uint64_t maxBytes);
 
+// The first bytes of the regular file at path, at most count of them (fewer when the file is
+// shorter), opened as readRegularFile opens it: a FIFO or a device is refused and never read.
+FileResult<std::string> readRegularFileHead(const std::string& path, size_t count);
+
 // ---- the media folder
 
 // What a copy in progress is told and asked.
@@ -76,6 +80,8 @@ class MediaFolder {
   // listFolder of the folder; a folder not made yet has no entries.
   FileResult<std::vector<FolderEntry>> list() const;
   FileResult<std::string> read(std::string_view name, uint64_t maxBytes) const;
+  // The first count bytes of a file (the list tells a MIDI file by its first four).
+  FileResult<std::string> readHead(std::string_view name, size_t count) const;
 
   // bytes as a new file of exactly that name: its path, or a kPlace error "exists" (EEXIST) when
   // a file has the name.

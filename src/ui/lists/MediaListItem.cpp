@@ -1,6 +1,7 @@
 #include "ui/lists/MediaListItem.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 
 namespace fenz::ui {
@@ -19,7 +20,10 @@ std::string mediaListDateText(MediaListItem::Clock::time_point date, const QLoca
   const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms);
   // A medium date: the day, the month's short name and the year, in the locale's words.
   const QString day = locale.toString(local.date(), QStringLiteral("d MMM yyyy"));
-  return (day + QLatin1Char(' ') + locale.toString(local.time(), QLocale::ShortFormat)).toStdString();
+  // A short time without seconds, also where the locale's short form has them (the C locale's).
+  QString time = locale.timeFormat(QLocale::ShortFormat);
+  time.remove(QRegularExpression(QStringLiteral("[:.]ss?")));
+  return (day + QLatin1Char(' ') + locale.toString(local.time(), time)).toStdString();
 }
 
 std::string mediaListLengthText(float secs) {

@@ -93,6 +93,7 @@ TEST(MediaListItem, TheRowsTexts) {
   const QDateTime local(QDate(2024, 3, 5), QTime(14, 7));
   const Clock::time_point date{std::chrono::milliseconds(local.toMSecsSinceEpoch())};
   EXPECT_EQ(mediaListDateText(date, QLocale(QLocale::English, QLocale::UnitedKingdom)), "5 Mar 2024 14:07");
+  EXPECT_EQ(mediaListDateText(date, QLocale::c()), "5 Mar 2024 14:07") << "a short time has no seconds";
 
   const MediaListItem take("take.wav", date, 12.46f, kMediaTypeAudio);
   EXPECT_EQ(take.info2(), "12.5 sec");
