@@ -152,10 +152,9 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
     composer = ownMailComposer_.get();
   }
   mainViewController_->aboutViewController()->setMailComposer(composer);
-  // The screens mail, alert and load patch files as the application does.
+  // The screens mail and load patch files as the application does; they alert through alerts().
   fenz::ScreenServices services;
   services.mailComposer = composer;
-  services.alert = [this](const QString& title, const QString& message) { showAlert(title, message); };
   services.loadPatchFile = [this](const QString& path, std::function<void(const QString&)> done) {
     loadPatchFromPath(path, std::move(done));
   };

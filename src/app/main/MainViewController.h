@@ -70,12 +70,12 @@ class MainViewController : public BaseViewController,
   void setMidiHooks(std::function<void()> initializeMappings, std::function<bool(int note, int instrument)> isKeyOn);
   // The About page (made by the main screen unless given).
   AboutViewController* aboutViewController() const { return aboutViewController_; }
-  // Where the screens tell the user of a problem (the delegate's alerts; not owned), or null.
-  fenz::Alerts* alerts() const { return alerts_; }
-  void setAlerts(fenz::Alerts* alerts) { alerts_ = alerts; }
   // Mail, alerts and the patch-file loader for the screens (ScreenServices.h).
   void setScreenServices(fenz::ScreenServices services) { services_ = std::move(services); }
   const fenz::ScreenServices& screenServices() const { return services_; }
+  // Where the screens tell the user of a problem (the delegate's alerts; not owned), or null.
+  fenz::Alerts* alerts() const { return alerts_; }
+  void setAlerts(fenz::Alerts* alerts) { alerts_ = alerts; }
 
   // ---- preparation (start-up thread)
   void prepare(PrepareView* progressView);

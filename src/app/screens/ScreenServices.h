@@ -1,6 +1,6 @@
 #pragma once
-// What the application gives the screens through the main screen: the mail composer, the user's
-// alerts, and the loading of a patch file into the current sound as an opened file loads (the
+// What the application gives the screens through the main screen (besides its alerts()): the mail
+// composer and the loading of a patch file into the current sound as an opened file loads (the
 // same reader and the same message when it fails). The delegate fills them in at start-up; a
 // screen finds an empty one in a test that gives none, and then mails nothing, shows nothing and
 // loads nothing.
@@ -14,8 +14,6 @@ class MailComposer;
 
 struct ScreenServices {
   MailComposer* mailComposer = nullptr;  // not owned
-  // An alert with one "OK" button, shown without stopping the program.
-  std::function<void(const QString& title, const QString& message)> alert;
   // Reads the file and, when it holds a sound, loads it into the current instrument with the
   // keyboards refreshed; done runs on the main thread with the failure's message (shown to the user
   // already), or empty when the sound loaded.

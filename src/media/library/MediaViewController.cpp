@@ -32,6 +32,8 @@ namespace {
 
 // Room for the LCD shadow at the right and bottom of each button of the header band.
 constexpr double kButtonInset = 3.0;
+// The ground the list's white rows read on.
+constexpr char kListGround[] = "patch_list_well.png";
 
 std::string printable(const std::string& s) {
   return FenzPrintable(s);
@@ -106,6 +108,8 @@ void MediaViewController::viewDidLoad() {
   // The header's buttons keep only the shadow's room beside their faces; the list reads on its own
   // dark ground, so neither the scroll area nor the list fills itself.
   for (DigiButton* b : v->findChildren<DigiButton*>()) b->setInset(kButtonInset);
+  // The file lists' dark ground (the patch-file list stands on the same), inside the LCD panel.
+  if (auto* well = KVZOutlet<MainView>(v, "listWell")) well->setBackImage(fenz::ui::Image::named(kListGround));
   if (scroll) {
     scroll->viewport()->setAutoFillBackground(false);
     if (QWidget* content = scroll->widget()) content->setAutoFillBackground(false);

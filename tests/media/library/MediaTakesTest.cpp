@@ -10,6 +10,7 @@
 #include "media/library/MediaViewController.h"
 #include "media/tape/TapeRules.h"
 #include "media/tape/TapeTestKit.h"
+#include "platform/folders/SafeFileName.h"
 #include "ui/lists/MediaListView.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(MediaTakes, AWaveTakeSavedIsListedWithItsLengthRenamedAndPreviewed) {
   MediaViewController& m = mediaOf(rig);
   EXPECT_EQ(rig.main().lastViewController(), &m);
   const std::string title = rig.rack().getProgramTitle(rig.main().currentPrgIdx(), 0);
-  const std::string name = media::takeFileName(title, "wav");
+  const std::string name = safeFileNameWithExtension(title, "wav", media::kUntitledTake);
   ASSERT_EQ(m.getSelectedName(), name);
   const SelectedRow row = selectedRow(m);
   EXPECT_EQ(row.length.toStdString(), ui::mediaListLengthText(static_cast<float>(frames) / 44100.0f));
@@ -91,7 +92,8 @@ TEST(MediaTakes, AMidiTakeSavedIsListedAndLoadsBackIntoTheTape) {
   ASSERT_TRUE(rig.until([&] { return !tape.isSaving(); }));
 
   MediaViewController& m = mediaOf(rig);
-  const std::string name = media::takeFileName(rig.rack().getProgramTitle(rig.main().currentPrgIdx(), 0), "mid");
+  const std::string name =
+      safeFileNameWithExtension(rig.rack().getProgramTitle(rig.main().currentPrgIdx(), 0), "mid", media::kUntitledTake);
   ASSERT_EQ(m.getSelectedName(), name);
   ASSERT_NE(m.getSelectedItem(), nullptr);
   EXPECT_EQ(m.getSelectedItem()->type(), ui::kMediaTypeMidi);

@@ -18,7 +18,8 @@
 #include "media/tape/TapeRules.h"
 #include "media/tape/TapeSubviewController.h"
 #include "media/tape/TapeViewController.h"
-#include "platform/support/JackPeakListener.h"
+#include "platform/folders/SafeFileName.h"
+#include "platform/support/JackAudioListener.h"
 #include "platform/support/JackTestServer.h"
 #include "ui/lists/MediaListItem.h"
 
@@ -79,7 +80,7 @@ TEST(MediaJackWindow, ASavedTakeIsFoundInTheListRenamedAndHeard) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
   MainViewController& main = app.main();
   AudioManager* manager = main.audioManager();
-  test::JackPeakListener listener;
+  test::JackAudioListener listener;
   ASSERT_EQ(listener.open(server.name()), "");
   ASSERT_EQ(listener.connectFrom("fenzsynth-media"), 2);
 
@@ -107,7 +108,8 @@ TEST(MediaJackWindow, ASavedTakeIsFoundInTheListRenamedAndHeard) {
   // Found in the media list: selected, its length the take's, its name open for typing.
   auto* media = dynamic_cast<MediaViewController*>(main.screen(ScreenSlot::kMedia));
   ASSERT_NE(media, nullptr);
-  const std::string name = media::takeFileName(main.rack()->getProgramTitle(main.currentPrgIdx(), 0), "wav");
+  const std::string name =
+      safeFileNameWithExtension(main.rack()->getProgramTitle(main.currentPrgIdx(), 0), "wav", media::kUntitledTake);
   ASSERT_EQ(media->getSelectedName(), name);
   const int row = media->listView()->selIdx();
   QLineEdit* field = media->listView()->nameViews()[static_cast<size_t>(row)];

@@ -19,8 +19,9 @@
 #include "media/tape/TapeSubviewController.h"
 #include "media/tape/TapeViewController.h"
 #include "midi/system/CoreMidiHandler.h"
+#include "platform/folders/SafeFileName.h"
+#include "platform/support/JackAudioListener.h"
 #include "platform/support/JackMidiTestClient.h"
-#include "platform/support/JackPeakListener.h"
 #include "platform/support/JackTestServer.h"
 
 // Under ThreadSanitizer, what it cannot see here: glibc's time-zone state (the log's dates and Qt's
@@ -79,7 +80,7 @@ TEST(TapeJackWindow, APhraseFromJackMidiIsRecordedPlayedBackHeardAndSaved) {
   AudioManager* manager = main.audioManager();
   ASSERT_EQ(manager->getOutput()->info().backend, "JACK");
 
-  test::JackPeakListener listener;
+  test::JackAudioListener listener;
   ASSERT_EQ(listener.open(server.name()), "");
   ASSERT_EQ(listener.connectFrom("fenzsynth-tape"), 2);
   test::JackMidiTestClient keyboard;
@@ -134,7 +135,8 @@ TEST(TapeJackWindow, APhraseFromJackMidiIsRecordedPlayedBackHeardAndSaved) {
 
   // Saved into the media folder under the sound's title.
   const std::string title = rack.getProgramTitle(main.currentPrgIdx(), 0);
-  const std::string saved = app.install.folders.mediaDir + "/" + media::takeFileName(title, "wav");
+  const std::string saved =
+      app.install.folders.mediaDir + "/" + safeFileNameWithExtension(title, "wav", media::kUntitledTake);
   click(tape.saveButton());
   ASSERT_TRUE(until([&] { return std::filesystem::is_regular_file(saved) && !tape.isSaving(); }));
   EXPECT_EQ(std::filesystem::file_size(saved), std::filesystem::file_size(tape.recordWavePath()));

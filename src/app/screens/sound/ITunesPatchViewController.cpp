@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "app/delegate/Alerts.h"
 #include "app/main/MainViewController.h"
 #include "app/screens/sound/PatchListRules.h"
 #include "common/FenzLog.h"
@@ -89,7 +90,7 @@ MainViewController* ITunesPatchViewController::main() const {
 
 void ITunesPatchViewController::tell(const QString& title, const QString& message) const {
   MainViewController* m = main();
-  if (m && m->screenServices().alert) m->screenServices().alert(title, message);
+  if (fenz::Alerts* alerts = m ? m->alerts() : nullptr) alerts->show(fenz::Alert{title, message, {}, {}});
 }
 
 void ITunesPatchViewController::updateController() {

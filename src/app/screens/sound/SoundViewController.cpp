@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/delegate/Alerts.h"
 #include "app/device/MainSettings.h"
 #include "app/main/MainViewController.h"
 #include "app/screens/ScreenTable.h"
@@ -228,5 +229,5 @@ void SoundViewController::mailComposeController(const fenz::MailResult& result) 
 
 void SoundViewController::tell(const QString& title, const QString& message) const {
   MainViewController* m = main();
-  if (m && m->screenServices().alert) m->screenServices().alert(title, message);
+  if (fenz::Alerts* alerts = m ? m->alerts() : nullptr) alerts->show(fenz::Alert{title, message, {}, {}});
 }
