@@ -386,7 +386,8 @@ std::vector<QVariantMap> MediaShareController::pasteTargets() {
 
 void MediaShareController::pasteSucceeded(double, int64_t, const std::string& copyName) {
   pasted_ = true;
-  if (!pasteTarget_ || !std::filesystem::is_regular_file(*pasteTarget_)) return;
+  std::error_code ec;
+  if (!pasteTarget_ || !std::filesystem::is_regular_file(*pasteTarget_, ec)) return;
   const std::string name = sonomaPasteFileName(copyName);
   const FileResult<std::string> placed = screen_.mediaFolder().importCopy(*pasteTarget_, name);
   if (!placed) {

@@ -152,7 +152,7 @@ class GatedTcpServer : public QTcpServer {
 
 class WebServer::Http : public QAbstractHttpServer {
  public:
-  Http(WebServer& owner) : owner_(owner) {}
+  explicit Http(WebServer& owner) : owner_(owner) {}
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
