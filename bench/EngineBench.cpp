@@ -1,10 +1,13 @@
 // Renders 10 s of audio through the engine at raster 64 (blocks of 256 frames) with 1, 10, 64
 // and 128 held voices of the heaviest factory program: both oscillators, unison off, filter on,
 // every master effect on. Reports the CPU time per second of audio ("core", the share of one
-// core the synthesizer needs) and per voice.
+// core the synthesizer needs) and per voice. BM_EngineRender renders the blocks back to back, as
+// the offline renderer does; BM_EngineRenderPaced waits a sound card's period after each block,
+// as the real-time path does, and counts only the engine's own CPU time.
 
 #include <benchmark/benchmark.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,7 @@
 #include "engine/core/AudioEngine.h"
 #include "engine/perform/ArpParams.h"
 #include "engine/synth/instrument/FZInstrument.h"
+#include "engine/synth/kernel/FZKernelBatch.h"
 #include "engine/synth/master/FZMasterParams.h"
 #include "engine/synth/voice/FZSynthParams.h"
 #include "engine/synth/waves/WaveStore.h"
@@ -88,7 +92,9 @@ Heaviest chooseProgram(FZInstrument& synth) {
   return h;
 }
 
-void BM_EngineRender(benchmark::State& state) {
+// paceMicros > 0: the engine waits that long after each block, as it does between two callbacks of
+// a sound card, so each block meets the caches as the real-time path does.
+void renderHeld(benchmark::State& state, int paceMicros) {
   const int voices = static_cast<int>(state.range(0));
   AudioTime clock;
   AudioEngine engine(44100.0f, 2, kBlock, kRaster, 128);
@@ -105,8 +111,17 @@ void BM_EngineRender(benchmark::State& state) {
   double cpu = 0.0;
   for (auto _ : state) {
     const double t0 = threadCpuSeconds();
-    for (long done = 0; done < kAudioFrames; done += kBlock) engine.calc(out.data(), kBlock, nullptr, 10);
-    cpu += threadCpuSeconds() - t0;
+    if (paceMicros > 0) {
+      for (long done = 0; done < kAudioFrames; done += kBlock) {
+        const double b0 = threadCpuSeconds();
+        engine.calc(out.data(), kBlock, nullptr, 10);
+        cpu += threadCpuSeconds() - b0;
+        usleep(static_cast<useconds_t>(paceMicros));
+      }
+    } else {
+      for (long done = 0; done < kAudioFrames; done += kBlock) engine.calc(out.data(), kBlock, nullptr, 10);
+      cpu += threadCpuSeconds() - t0;
+    }
     benchmark::DoNotOptimize(out.data());
   }
   if (engine.countActiveVoices() != voices) state.SkipWithError("a held voice stopped sounding");
@@ -116,8 +131,40 @@ void BM_EngineRender(benchmark::State& state) {
   state.SetLabel(program.name);
 }
 
+void BM_EngineRender(benchmark::State& state) { renderHeld(state, 0); }
+// Blocks of 256 frames paced at the rate a sound card asks for them (5.8 ms).
+void BM_EngineRenderPaced(benchmark::State& state) { renderHeld(state, 1000000 * kBlock / 44100); }
+
 }  // namespace
 
 BENCHMARK(BM_EngineRender)->Arg(1)->Arg(10)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_EngineRenderPaced)->Arg(8)->Arg(128)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The context line without the library's warning about its own build: Debian's Google Benchmark
+// is compiled without NDEBUG, which only keeps the library's assertions; every figure here is the
+// engine's CPU time taken around engine.calc by the benchmark itself, from the release build.
+class EngineReporter : public benchmark::ConsoleReporter {
+ public:
+  EngineReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+  bool ReportContext(const Context& context) override {
+    const benchmark::CPUInfo& cpu = context.cpu_info;
+    std::printf("Run on %d CPUs at %.0f MHz; engine built %s; kernel lanes %s\n", cpu.num_cpus,
+                cpu.cycles_per_second / 1e6,
+#ifdef NDEBUG
+                "without assertions",
+#else
+                "with assertions (the dev build: scripts/bench.sh uses the release build)",
+#endif
+                fzk::lanePathName(fzk::lanePath()));
+    return true;
+  }
+};
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  EngineReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

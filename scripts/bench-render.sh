@@ -3,17 +3,18 @@
 # held 2 s, 5.3 s of audio with the tail) with the voice limit at 128, for the factory programs
 # "Warm Pad" (10) and "Driven Fifths" (8). It prints the CPU time of each whole run, start-up
 # included, and its share of the audio's length. With --long it also streams a ten-hour render
-# and reports its peak resident memory. Figures vary from machine to machine.
+# and reports its peak resident memory. From the release build (no assertions). Figures vary from
+# machine to machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-cmake --preset dev >/dev/null
-cmake --build --preset dev -j 8 --target fenzsynth-render
-out=build/dev/bench-render
+cmake --preset release >/dev/null
+cmake --build --preset release -j 3 --target fenzsynth-render >/dev/null
+out=build/release/bench-render
 mkdir -p "$out"
 bench/make_dense_notes.py "$out/dense.mid"
 
-render=build/dev/tools/render/fenzsynth-render
+render=build/release/tools/render/fenzsynth-render
 "$render" -v 128 -p 10 -o "$out/dense.wav" "$out/dense.mid" 2>/dev/null >/dev/null  # warm the file cache
 for program in 10 8; do
   for run in 1 2 3; do

@@ -1,9 +1,12 @@
+#include "app/main/MainViewController.h"
 #include "app/screens/ScreenRegistry.h"
 #include "app/screens/editor/EditorScreens.h"
 #include "app/screens/keys/KeysViewController.h"
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/perform/XYViewController.h"
 #include "app/screens/settings/SettingsViewController.h"
+#include "app/screens/sound/ITunesPatchViewController.h"
+#include "app/screens/sound/SoundViewController.h"
 #include "media/library/MediaViewController.h"
 #include "media/soundcloud/SoundCloudPanels.h"
 #include "media/tape/TapeViewController.h"
@@ -19,6 +22,12 @@ void registerBuiltScreens() {
   registerEditorScreens();
   registerScreen(ScreenSlot::kSettings,
                  [](MainViewController&) -> BaseViewController* { return new SettingsViewController; });
+  // The sound page and the patch-file list.
+  registerScreen(ScreenSlot::kSounds,
+                 [](MainViewController&) -> BaseViewController* { return new SoundViewController; });
+  registerScreen(ScreenSlot::kPatchFiles, [](MainViewController& m) -> BaseViewController* {
+    return new ITunesPatchViewController(m.mediaDir());
+  });
   registerScreen(ScreenSlot::kTape, [](MainViewController&) -> BaseViewController* { return new TapeViewController; });
   registerScreen(ScreenSlot::kMedia,
                  [](MainViewController& m) -> BaseViewController* { return new MediaViewController(m); });

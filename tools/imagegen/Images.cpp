@@ -8,6 +8,7 @@
 #include "imagegen/MainArtwork.h"
 #include "imagegen/MediaArtwork.h"
 #include "imagegen/PerformArtwork.h"
+#include "imagegen/SoundArtwork.h"
 #include "imagegen/TapeArtwork.h"
 #include "ui/DeviceFamily.h"
 #include "ui/controls/WheelMath.h"
@@ -77,11 +78,9 @@ const std::vector<ImageSpec>& imageTable() {
       {"edit_off", {68, 40}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
       {"menu_button_on_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, true); }},
       {"menu_button_off_blue", {56, 30}, [](QPainter& p, QSizeF s) { drawEditButton(p, s, false); }},
-      // The media library: the play button's faces and the list's ground, its size per family.
+      // The media library's play button: at rest and while a preview plays.
       {"new_on", {48, 27}, [](QPainter& p, QSizeF s) { drawPreviewButton(p, s, false); }},
       {"new_off", {48, 27}, [](QPainter& p, QSizeF s) { drawPreviewButton(p, s, true); }},
-      {"media_ground", {472, 146}, drawMediaGround},
-      {"media_ground~phone", {460, 226}, drawMediaGround},
       {"back_amp", {480, 320}, editorBack(EditorPageArt::kAmp, false)},
       {"back_env-iPad", {528, 200}, editorBack(EditorPageArt::kEnv, true)},
       {"back_filter1", {480, 320}, editorBack(EditorPageArt::kFilter1, false)},
@@ -120,6 +119,10 @@ const std::vector<ImageSpec>& imageTable() {
       {"lock_image", {40, 32}, drawLockImage},
       {"oct_overview_image", {278, 58}, drawOctOverviewImage},
       {"oct_overview_image~phone", {322, 20}, drawOctOverviewImage},
+      // The patch-file list: the ground its rows stand on, at the size of the list's place in the
+      // tablet's and the phone's form.
+      {"patch_list_well", {472, 142}, drawPatchListWell},
+      {"patch_list_well~phone", {456, 222}, drawPatchListWell},
       // The tape panel: the corner of the recording view's loop handles (10 points across, 15 down).
       {"loop_handle", {10, 15}, drawLoopHandle},
   };

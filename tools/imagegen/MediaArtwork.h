@@ -11,7 +11,5 @@ namespace imagegen {
 // true "new_off" (filled, while a preview plays), each with the LCD drop shadow in the 3-point
 // margin at its right and bottom, as the screen's other buttons cast it.
 void drawPreviewButton(QPainter& p, QSizeF size, bool playing);
-// The list's ground: a recessed dark well the list's white rows read on.
-void drawMediaGround(QPainter& p, QSizeF size);
 
 }  // namespace imagegen

@@ -154,6 +154,13 @@ bool FenzSynthAppDelegate::didFinishLaunching(const QUrl& launchUrl) {
     composer = ownMailComposer_.get();
   }
   mainViewController_->aboutViewController()->setMailComposer(composer);
+  // The screens mail and load patch files as the application does; they alert through alerts().
+  fenz::ScreenServices services;
+  services.mailComposer = composer;
+  services.loadPatchFile = [this](const QString& path, std::function<void(const QString&)> done) {
+    loadPatchFromPath(path, std::move(done));
+  };
+  mainViewController_->setScreenServices(std::move(services));
   mainViewController_->aboutViewController()->setNotice([this](const QString& title, const QString& message) {
     if (alerts_) alerts_->show(fenz::Alert{title, message, {}, {}});
   });

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/delegate/NoteRouter.h"
 #include "app/device/Preparation.h"
@@ -29,6 +30,7 @@
 #include "app/screens/MenuTable.h"
 #include "app/screens/ScreenInterfaces.h"
 #include "app/screens/ScreenRegistry.h"
+#include "app/screens/ScreenServices.h"
 #include "app/screens/ScreenTable.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/paint/Image.h"
@@ -68,6 +70,9 @@ class MainViewController : public BaseViewController,
   void setMidiHooks(std::function<void()> initializeMappings, std::function<bool(int note, int instrument)> isKeyOn);
   // The About page (made by the main screen unless given).
   AboutViewController* aboutViewController() const { return aboutViewController_; }
+  // Mail, alerts and the patch-file loader for the screens (ScreenServices.h).
+  void setScreenServices(fenz::ScreenServices services) { services_ = std::move(services); }
+  const fenz::ScreenServices& screenServices() const { return services_; }
   // Where the screens tell the user of a problem (the delegate's alerts; not owned), or null.
   fenz::Alerts* alerts() const { return alerts_; }
   void setAlerts(fenz::Alerts* alerts) { alerts_ = alerts; }
@@ -243,4 +248,5 @@ class MainViewController : public BaseViewController,
   AboutViewController* aboutViewController_ = nullptr;
   fenz::Alerts* alerts_ = nullptr;
   std::vector<std::string> missingLogged_;
+  fenz::ScreenServices services_;
 };

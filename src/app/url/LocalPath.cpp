@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include <QStringDecoder>
+
 #include "common/FenzText.h"
 
 namespace fenz {
@@ -17,6 +19,13 @@ constexpr char16_t kEscapeBase = 0xDC00;  // + a byte 0x80..0xFF
 
 bool isEscapedByte(QChar c) {
   return c.unicode() >= kEscapeBase + 0x80 && c.unicode() <= kEscapeBase + 0xFF;
+}
+
+// Valid UTF-8 as it stands: QString::fromUtf8 would drop a byte-order mark at the start of each
+// run, and a name may begin with one.
+QString decodeRun(const char* data, size_t size) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+  return utf8.decode(QByteArrayView(data, static_cast<qsizetype>(size)));
 }
 
 }  // namespace
@@ -32,11 +41,11 @@ QString localPathFromBytes(QByteArrayView bytes) {
       i += len;
       continue;
     }
-    out += QString::fromUtf8(text.data() + run, static_cast<qsizetype>(i - run));
+    out += decodeRun(text.data() + run, i - run);
     out += QChar(static_cast<char16_t>(kEscapeBase + static_cast<unsigned char>(text[i])));
     run = ++i;
   }
-  out += QString::fromUtf8(text.data() + run, static_cast<qsizetype>(text.size() - run));
+  out += decodeRun(text.data() + run, text.size() - run);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "common/FenzLog.h"
 #include "engine/click/AudioClick.h"
@@ -208,6 +209,33 @@ void AudioManager::stopAudio() {
 }
 
 // ---------------------------------------------------------------- the render callback
+
+namespace {
+int64_t monotonicNs() {
+  timespec t{};
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+}  // namespace
+
+void AudioManager::renderAudio(int16_t* out, uint32_t frames) {
+  const int64_t start = monotonicNs();
+  playCallback(out, frames);
+  const int64_t took = monotonicNs() - start;
+  callbacks_.fetch_add(1, std::memory_order_relaxed);
+  const double lasts = static_cast<double>(frames) * 1e9 / static_cast<double>(format_.sampleRate);
+  if (static_cast<double>(took) > lasts) lateCallbacks_.fetch_add(1, std::memory_order_relaxed);
+  if (took > longestCallbackNs_.load(std::memory_order_relaxed))
+    longestCallbackNs_.store(took, std::memory_order_relaxed);  // written by the render thread only
+}
+
+AudioManager::CallbackStats AudioManager::callbackStats() const {
+  CallbackStats s;
+  s.callbacks = callbacks_.load(std::memory_order_relaxed);
+  s.late = lateCallbacks_.load(std::memory_order_relaxed);
+  s.longestSeconds = static_cast<double>(longestCallbackNs_.load(std::memory_order_relaxed)) / 1e9;
+  return s;
+}
 
 int AudioManager::playCallback(int16_t* out, uint32_t frames) {
   AqData& d = aqData;

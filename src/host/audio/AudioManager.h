@@ -76,7 +76,16 @@ class AudioManager final : public fenz::AudioRenderer {
 
   // The render callback (AudioRenderer): interleaved 16-bit stereo at 44,100 Hz. Returns 0.
   int playCallback(int16_t* out, uint32_t frames);
-  void renderAudio(int16_t* out, uint32_t frames) override { playCallback(out, frames); }
+  void renderAudio(int16_t* out, uint32_t frames) override;
+
+  // What the render callbacks took since the output started: how many ran, how many took longer
+  // than the audio they rendered lasts (a device would have run dry), and the longest; any thread.
+  struct CallbackStats {
+    uint64_t callbacks = 0;
+    uint64_t late = 0;
+    double longestSeconds = 0.0;
+  };
+  CallbackStats callbackStats() const;
 
   // --- engine, clock, format
   AudioEngine* getEngine() { return engine_.get(); }
@@ -145,6 +154,9 @@ class AudioManager final : public fenz::AudioRenderer {
   AqData aqData;
   std::unique_ptr<AudioEngine> engine_;
   LoadGovernor governor_;
+  std::atomic<uint64_t> callbacks_{0};
+  std::atomic<uint64_t> lateCallbacks_{0};
+  std::atomic<int64_t> longestCallbackNs_{0};
   std::unique_ptr<fenz::PreviewPlayer> preview_;
 
   AudioTime playbackTime_;

@@ -248,6 +248,7 @@ void AudioTape::fadeOutTapeVoicesLocked() {
       continue;
     }
     slotTaken[k] = true;
+    fadeEndTime_ = engine_.getTime() + kFadeFrames;
     float* out = fadeTails_.get() + static_cast<size_t>(k) * kFadeFrames * kChannels;
     const int64_t start = tape.start > 0 ? tape.start : 0;
     const int64_t end = tape.end < tape.length ? tape.end : tape.length;
@@ -306,6 +307,8 @@ void AudioTape::loadFile(const std::string& path) {
 void AudioTape::startPlayback(int64_t time) {
   {
     std::lock_guard<std::mutex> g(lock_);
+    // The new take starts once the old one has faded out, so the two never sound together.
+    if (time < fadeEndTime_) time = fadeEndTime_;
     playbackEvent_ = engine_.putOnEvent(time, 0, 0, 1.0f, 1.0f, 0.5f, &player_);
   }
   isPlaying_ = true;

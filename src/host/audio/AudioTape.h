@@ -18,8 +18,8 @@
 //   a few milliseconds of what it would have played next, faded out, in a slot of its own, and
 //   detaches the player's sample; then reads the file into the buffer without the lock, where the
 //   render thread cannot reach it; then attaches the sample again under the lock. So the render
-//   thread never reads a half-written tape, a sounding tape ends without a click, and nothing slow
-//   runs under the lock.
+//   thread never reads a half-written tape, a sounding tape ends without a click (a playback
+//   started meanwhile waits for the fade), and nothing slow runs under the lock.
 
 #include <atomic>
 #include <cstdint>
@@ -127,6 +127,7 @@ class AudioTape {
   Buffer tape_;  // what plays, what records, what saves, and where a load is read
   Buffer waitChunk_;
   Buffer fadeTails_;  // kFadeSlots tails of kFadeFrames frames, for the voices a load fades out
+  int64_t fadeEndTime_ = 0;  // engine time when the last tails are silent (under the lock)
   int64_t sampleLength_ = 0;
 
   // Guarded by the engine lock.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTimer>
 
 #include "app/main/MainViewController.h"
 #include "common/FenzLog.h"
@@ -11,7 +12,6 @@
 #include "host/rack/AudioRack.h"
 #include "host/sequencer/AudioSequencer.h"
 #include "host/sequencer/SoundRecord.h"
-#include "media/library/ActionSheet.h"
 #include "media/library/MediaListing.h"
 #include "media/library/TapeScreenLoader.h"
 #include "platform/preview_player/PreviewFileSource.h"
@@ -25,13 +25,15 @@
 #include "ui_MediaView-iPad.h"
 #include "ui_MediaView.h"
 
-using fenz::media::ActionSheet;
+using fenz::media::ChoiceSheet;
 using fenz::media::TrackChoice;
 
 namespace {
 
 // Room for the LCD shadow at the right and bottom of each button of the header band.
 constexpr double kButtonInset = 3.0;
+// The ground the list's white rows read on.
+constexpr char kListGround[] = "patch_list_well.png";
 
 std::string printable(const std::string& s) {
   return FenzPrintable(s);
@@ -49,7 +51,9 @@ MediaViewController::MediaViewController(MainViewController& main, std::unique_p
 MediaViewController::~MediaViewController() {
   // The preview's end must not reach a screen that is gone.
   stopAudioPreview();
-  if (sheet_) sheet_->deleteLater();
+  // An open sheet tells nobody once its owner is gone.
+  delete deleteSheet_.data();
+  delete trackSheet_.data();
 }
 
 MainViewController* MediaViewController::main() const {
@@ -104,6 +108,8 @@ void MediaViewController::viewDidLoad() {
   // The header's buttons keep only the shadow's room beside their faces; the list reads on its own
   // dark ground, so neither the scroll area nor the list fills itself.
   for (DigiButton* b : v->findChildren<DigiButton*>()) b->setInset(kButtonInset);
+  // The file lists' dark ground (the patch-file list stands on the same), inside the LCD panel.
+  if (auto* well = KVZOutlet<MainView>(v, "listWell")) well->setBackImage(fenz::ui::Image::named(kListGround));
   if (scroll) {
     scroll->viewport()->setAutoFillBackground(false);
     if (QWidget* content = scroll->widget()) content->setAutoFillBackground(false);
@@ -156,10 +162,6 @@ void MediaViewController::setInnerView(QWidget* v) {
 }
 
 // ---------------------------------------------------------------- the list
-
-void MediaViewController::updateController() {
-  MediaListController::updateController();
-}
 
 void MediaViewController::loadFileList() {
   const std::vector<fenz::media::MediaFileRow> rows =
@@ -228,22 +230,12 @@ void MediaViewController::load(QObject*) {
   tape_->loadAudioFile(*path);
 }
 
-void MediaViewController::swapTakeAndLoadSlots() {
-  AudioRack* r = rack();
-  AudioSequencer* take = r->getSequencer(kTakeSlot);
-  AudioSequencer* spare = r->getSequencer(kLoadSlot);
-  r->setSequencer(spare, kTakeSlot);
-  r->setSequencer(take, kLoadSlot);
-}
-
 void MediaViewController::loadMidiFile(const std::string& path) {
-  AudioRack* r = rack();
   AudioSequencer* spare = sequencer(kLoadSlot);
-  if (!r || !spare || !main_) return;
+  if (!spare || !main_) return;
   spare->deleteAllTracks();
   std::string sound;
-  SeqTrack* first = spare->loadMidiFile(path, nullptr, &sound, nullptr);
-  if (!first) return;
+  if (!spare->loadMidiFile(path, nullptr, &sound, nullptr)) return;
   // A file without notes would leave the tape with an empty take: nothing of it is used.
   const std::vector<TrackChoice> choices = fenz::media::trackChoices(*spare);
   if (choices.empty()) {
@@ -252,11 +244,11 @@ void MediaViewController::loadMidiFile(const std::string& path) {
     return;
   }
   if (!sound.empty()) applySound(sound);
-  swapTakeAndLoadSlots();
+  // The file waits in the spare slot; the tape swaps it in once it has stopped playing the take.
   if (choices.size() == 1) {
-    loadTrack(sequencer(kTakeSlot)->getTrack(choices.front().index));
+    loadTrack(spare->getTrack(choices.front().index));
   } else {
-    showTrackSheet(TrackAction::kLoad, kTakeSlot, choices);
+    showTrackSheet(TrackAction::kLoad, kLoadSlot, choices);
   }
 }
 
@@ -349,6 +341,7 @@ void MediaViewController::play(QObject*) {
   AudioRack* r = rack();
   AudioSequencer* s = sequencer(kPreviewSlot);
   if (!r || !s || !main_) return;
+  tape_->stopPlayback();
   s->deleteAllTracks();
   std::string sound;
   if (!s->loadMidiFile(*path, nullptr, &sound, nullptr)) return;
@@ -402,7 +395,8 @@ void MediaViewController::updatePlayback() {
 void MediaViewController::stopAudioPreview() {
   if (!previewingAudio_) return;
   previewingAudio_ = false;
-  if (AudioManager* am = main_ ? main_->audioManager() : nullptr) am->previewPlayer().stop();
+  // The shared manager outlives the screens (the main screen may be going already).
+  if (AudioManager* am = AudioManager::sharedManager()) am->previewPlayer().stop();
   setPlayButton(false);
 }
 
@@ -414,29 +408,24 @@ void MediaViewController::audioPlayerDidFinishPlaying(bool) {
 // ---------------------------------------------------------------- the track sheet
 
 void MediaViewController::showTrackSheet(TrackAction action, int slot, const std::vector<TrackChoice>& choices) {
-  if (sheet_) sheet_->dismiss();
-  ActionSheet::Spec spec;
-  spec.title = QString::fromLatin1(fenz::media::kTrackSheetTitle);
+  if (trackSheet_) trackSheet_->dismiss();
+  QStringList titles;
   std::vector<int> tracks;
   for (const TrackChoice& c : choices) {
-    spec.buttons << QString::fromStdString(c.title);
+    titles << QString::fromStdString(c.title);
     tracks.push_back(c.index);
   }
   QWidget* over = main_ ? main_->view() : view();
-  sheet_ = ActionSheet::present(over, std::move(spec), [this, action, slot, tracks](int button) {
-    answerTrackSheet(action, slot, tracks, button);
-  });
+  trackSheet_ = ChoiceSheet::present(
+      over, QString::fromLatin1(fenz::media::kTrackSheetTitle), titles,
+      [this, action, slot, tracks](int button) { answerTrackSheet(action, slot, tracks, button); });
 }
 
 void MediaViewController::answerTrackSheet(TrackAction action, int slot, std::vector<int> tracks, int button) {
   if (button < 0 || static_cast<size_t>(button) >= tracks.size()) {
-    // Put away without a choice: nothing plays, so the preview's sound goes back at once, and a
-    // file loaded for the tape gives the tape its take back.
-    if (action == TrackAction::kPlay) {
-      restoreSound();
-    } else {
-      swapTakeAndLoadSlots();
-    }
+    // Put away without a choice: nothing plays, so the preview's sound goes back at once; a file
+    // loaded for the tape stays in the spare slot, and the tape keeps its take.
+    if (action == TrackAction::kPlay) restoreSound();
     return;
   }
   AudioSequencer* s = sequencer(slot);
@@ -452,24 +441,25 @@ void MediaViewController::answerTrackSheet(TrackAction action, int slot, std::ve
 
 void MediaViewController::deleteFile(QObject*) {
   const std::optional<std::string> name = getSelectedName();
-  if (!name) return;
-  if (sheet_) sheet_->dismiss();
-  ActionSheet::Spec spec;
-  spec.title = QString::fromStdString(fenz::media::deleteSheetTitle(*name));
-  spec.buttons = {QString::fromLatin1(fenz::media::kDeleteButton), QString::fromLatin1(fenz::media::kCancelButton)};
-  spec.destructiveButton = 0;
-  spec.cancelButton = 1;
-  QWidget* over = main_ ? main_->view() : view();
+  if (!name || deleteSheet_) return;
   // The file named when the sheet opened is the one removed, whatever the list shows meanwhile.
-  sheet_ = ActionSheet::present(over, std::move(spec), [this, file = *name](int button) {
-    if (button != 0) return;
-    stopAudioPreview();
-    const fenz::FileStatus removed = mediaFolder().remove(file);
-    if (!removed)
-      FenzLog("%s can not be removed because:%s", printable(mediaFolder().pathOf(file)).c_str(),
-              removed.error().reason.c_str());
-    loadFileList();
-  });
+  deleteName_ = *name;
+  deleteSheet_ = new ActionSheet(QString::fromStdString(fenz::media::deleteSheetTitle(deleteName_)), this,
+                                 QString::fromLatin1(fenz::media::kCancelButton),
+                                 QString::fromLatin1(fenz::media::kDeleteButton), {});
+  deleteSheet_->showInView(main_ ? main_->view() : view());
+}
+
+void MediaViewController::actionSheet(ActionSheet* sheet, int buttonIndex, const QString&) {
+  if (!sheet || sheet != deleteSheet_) return;
+  deleteSheet_ = nullptr;
+  if (buttonIndex < 0 || buttonIndex != sheet->destructiveButtonIndex()) return;
+  stopAudioPreview();
+  const fenz::FileStatus removed = mediaFolder().remove(deleteName_);
+  if (!removed)
+    FenzLog("%s can not be removed because:%s", printable(mediaFolder().pathOf(deleteName_)).c_str(),
+            removed.error().reason.c_str());
+  loadFileList();
 }
 
 void MediaViewController::rename(QObject*) {
@@ -503,11 +493,14 @@ bool MediaViewController::textFieldShouldReturn(QLineEdit* field) {
     }
   }
   if (listView()) listView()->finishEditSelected();
+  loadFileList();
   MediaListController::selectName(selected);
   return false;
 }
 
 void MediaViewController::textFieldDidEndEditing(QLineEdit*) {
   setEditButtonsEnabled(true);
-  loadFileList();
+  // The list is read again once the field's event is over: the field may be ending because the
+  // list that holds it is going (the window closing while a name is typed).
+  QTimer::singleShot(0, this, [this] { loadFileList(); });
 }

@@ -9,10 +9,10 @@
 // content area, which holds the list's scroll area or a sharing panel (setInnerView). The Export
 // and Import menus and their channels are the sharing side's (MediaShareController).
 //
-// Sequencer slots: 1 receives a MIDI file being loaded, then swaps with 0 (the tape's take); 3
-// plays the MIDI previews. A MIDI preview ends 2 s after its last event on a one-shot timer of the
-// interface clock; the sound it brought is put back then, or 1 s after the Play button stopped it,
-// never by waiting on the main thread. While a take records, Load and Play do nothing.
+// Sequencer slots: 1 receives a MIDI file being loaded, which the tape swaps with 0 (its take); 3
+// plays the MIDI previews, once the tape has stopped playing. A MIDI preview ends 2 s after its last event on a
+// one-shot timer of the interface clock; the sound it brought is put back then, or 1 s after the Play button stopped
+// it, never by waiting on the main thread. While a take records, Load and Play do nothing.
 //
 // Main thread only.
 
@@ -23,12 +23,13 @@
 #include <vector>
 
 #include "app/screens/ScreenInterfaces.h"
-#include "media/library/ActionSheet.h"
+#include "media/library/ChoiceSheet.h"
 #include "media/library/MediaRules.h"
 #include "media/library/MediaTape.h"
 #include "media/share/MediaShareController.h"
 #include "ui/kvz/TextFieldDelegate.h"
 #include "ui/lists/MediaListController.h"
+#include "ui/sheet/ActionSheet.h"
 #include "ui/time/UiClock.h"
 
 class AudioRack;
@@ -36,7 +37,10 @@ class AudioSequencer;
 class MainViewController;
 class QAbstractButton;
 
-class MediaViewController : public MediaListController, public fenz::MediaScreen, public fenz::ui::TextFieldDelegate {
+class MediaViewController : public MediaListController,
+                            public fenz::MediaScreen,
+                            public fenz::ui::TextFieldDelegate,
+                            public ActionSheetDelegate {
   Q_OBJECT
 
  public:
@@ -57,8 +61,7 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   void importSonomaPasteboard() override;
   void continueAfterSoundCloudLogin() override;
 
-  // ---- the list
-  void updateController() override;
+  // ---- the list (read again each time the screen is shown: the base's updateController)
   void loadFileList() override;
 
   // ---- the buttons
@@ -96,8 +99,12 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   void updatePlayback();
   bool isPlayingAudio() const;
   bool isPlayingMidi() const;
-  // The open delete or track sheet, or null.
-  fenz::media::ActionSheet* openSheet() const { return sheet_; }
+  // The open delete sheet and track sheet, or null.
+  ActionSheet* deleteSheet() const { return deleteSheet_; }
+  fenz::media::ChoiceSheet* trackSheet() const { return trackSheet_; }
+
+  // ---- ActionSheetDelegate (the delete sheet)
+  void actionSheet(ActionSheet* sheet, int buttonIndex, const QString& buttonTitle) override;
 
   // ---- TextFieldDelegate (the name field of the row being renamed)
   bool textFieldShouldReturn(QLineEdit* field) override;
@@ -126,7 +133,6 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   void audioPlayerDidFinishPlaying(bool successfully);
   void setPlayButton(bool playing);
   bool refusedWhileRecording(const char* operation) const;
-  void swapTakeAndLoadSlots();
 
   QPointer<MainViewController> main_;
   std::unique_ptr<fenz::media::MediaTape> tape_;
@@ -144,7 +150,9 @@ class MediaViewController : public MediaListController, public fenz::MediaScreen
   std::optional<std::string> currentCoding_;
   std::unique_ptr<fenz::ui::UiTimer> playbackTimer_;
   std::unique_ptr<fenz::ui::UiTimer> restoreTimer_;
-  QPointer<fenz::media::ActionSheet> sheet_;
+  QPointer<ActionSheet> deleteSheet_;
+  std::string deleteName_;  // the file the delete sheet names
+  QPointer<fenz::media::ChoiceSheet> trackSheet_;
   std::string oldName_;
   std::unique_ptr<fenz::media::MediaShareController> share_;
 };

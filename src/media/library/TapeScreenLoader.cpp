@@ -27,4 +27,12 @@ void TapeScreenLoader::loadMidiTrack(SeqTrack* track) {
   if (TapeSubviewController* panel = shownTapePanel(main_)) panel->loadMidiTake(track);
 }
 
+void TapeScreenLoader::stopPlayback() {
+  // A tape screen never made plays nothing.
+  auto* tape = main_ ? dynamic_cast<TapeViewController*>(main_->screen(ScreenSlot::kTape)) : nullptr;
+  if (!tape) return;
+  TapeSubviewController* panel = tape->tapeSubviewController();
+  if (panel->inPlayback()) panel->stopForLoad();
+}
+
 }  // namespace fenz::media

@@ -16,6 +16,7 @@ class TapeScreenLoader final : public MediaTape {
 
   void loadAudioFile(const std::string& path) override;
   void loadMidiTrack(SeqTrack* track) override;
+  void stopPlayback() override;
 
  private:
   QPointer<MainViewController> main_;

@@ -32,8 +32,8 @@ std::string systemError(int err) {
 
 }  // namespace
 
-AudioFileStatus convertToRecordingFormat(const std::string& source, const std::string& target,
-                                         ExistingFile existing, const std::atomic<bool>* stop,
+AudioFileStatus convertToRecordingFormat(const std::string& source, const std::string& target, ExistingFile existing,
+                                         const std::atomic<bool>* stop,
                                          const std::function<void(int64_t frames)>& blocks) {
   AudioFileDecoder decoder(source, INT64_MAX / 2);
   if (!decoder.ok()) return decoder.status();
@@ -105,8 +105,7 @@ BeatMakerExport exportBeatMakerPasteboard(const MediaFolder& folder, const std::
 
   std::vector<PasteboardItem> items;
   for (std::string_view piece : splitPasteboardItems(bytes))
-    items.push_back(
-        {{{kPasteboardAudioType, QByteArray(piece.data(), static_cast<qsizetype>(piece.size()))}}});
+    items.push_back({{{kPasteboardAudioType, QByteArray(piece.data(), static_cast<qsizetype>(piece.size()))}}});
   pasteboard.setItems(items);
   result.ok = true;
   result.items = items.size();

@@ -23,8 +23,8 @@ TransferResult failed(const FileError& e) {
       r.fault = TransferFault::kTooLarge;
       break;
     case FileFault::kSystem:
-      r.fault = e.code == ENOENT || e.code == ENOTDIR || e.code == ELOOP ? TransferFault::kNotFound
-                                                                          : TransferFault::kFailed;
+      r.fault =
+          e.code == ENOENT || e.code == ENOTDIR || e.code == ELOOP ? TransferFault::kNotFound : TransferFault::kFailed;
       break;
     default:
       r.fault = TransferFault::kFailed;

@@ -13,7 +13,6 @@
 #include "common/FenzPath.h"
 #include "common/FenzText.h"
 #include "host/audio/AudioManager.h"
-#include "media/library/ActionSheet.h"
 #include "media/library/MediaViewController.h"
 #include "media/share/BeatMakerPasteboard.h"
 #include "media/share/ShareRules.h"
@@ -31,6 +30,7 @@
 #include "platform/settings/Settings.h"
 #include "ui/lists/ListView.h"
 #include "ui/lists/MediaListItem.h"
+#include "ui/sheet/ActionSheet.h"
 
 namespace fenz::media {
 
@@ -63,6 +63,8 @@ MediaShareController::MediaShareController(MediaViewController& screen, MainView
 }
 
 MediaShareController::~MediaShareController() {
+  // An open menu goes first and tells nobody.
+  delete menu_.data();
   // The screen is going: its list is not read again; a pasted file already in the media folder
   // stays there, an empty target goes.
   destroying_ = true;
@@ -134,31 +136,30 @@ void MediaShareController::exportMenu() {
     }
     kind = audioExportKind(probe.info);
   }
-  ActionSheet::Spec spec;
-  spec.title = q(exportMenuTitle(*name));
-  for (const std::string& b : exportButtons(kind)) spec.buttons << q(b);
-  spec.buttons << QString::fromLatin1(kMenuCancelButton);
-  spec.cancelButton = static_cast<int>(spec.buttons.size()) - 1;
-  if (menu_) menu_->dismiss();
-  const QStringList titles = spec.buttons;
-  QWidget* over = main() ? main()->view() : screen_.view();
-  menu_ = ActionSheet::present(over, std::move(spec), [this, titles](int button) {
-    if (button >= 0 && button < titles.size()) answerMenu(true, titles[button]);
-  });
+  showMenu(true, q(exportMenuTitle(*name)), exportButtons(kind));
 }
 
 void MediaShareController::importMenu() {
-  ActionSheet::Spec spec;
-  spec.title = QString::fromLatin1(kImportMenuTitle);
-  for (const std::string& b : importButtons()) spec.buttons << q(b);
-  spec.buttons << QString::fromLatin1(kMenuCancelButton);
-  spec.cancelButton = static_cast<int>(spec.buttons.size()) - 1;
-  if (menu_) menu_->dismiss();
-  const QStringList titles = spec.buttons;
-  QWidget* over = main() ? main()->view() : screen_.view();
-  menu_ = ActionSheet::present(over, std::move(spec), [this, titles](int button) {
-    if (button >= 0 && button < titles.size()) answerMenu(false, titles[button]);
-  });
+  showMenu(false, QString::fromLatin1(kImportMenuTitle), importButtons());
+}
+
+void MediaShareController::showMenu(bool exporting, const QString& title, const std::vector<std::string>& buttons) {
+  if (menu_) menu_->dismissWithButtonIndex(-1);
+  QStringList others;
+  for (const std::string& b : buttons) others << q(b);
+  menuExports_ = exporting;
+  menu_ = new ActionSheet(title, this, QString::fromLatin1(kMenuCancelButton), QString(), others);
+  menu_->showInView(main() ? main()->view() : screen_.view());
+}
+
+ActionSheet* MediaShareController::openMenu() const {
+  return menu_;
+}
+
+void MediaShareController::actionSheet(ActionSheet* sheet, int, const QString& buttonTitle) {
+  if (sheet != menu_) return;
+  menu_ = nullptr;
+  answerMenu(menuExports_, buttonTitle);
 }
 
 void MediaShareController::answerMenu(bool exporting, const QString& title) {
@@ -198,7 +199,8 @@ void MediaShareController::exportEmail() {
   const MailMessage message = recordingMail(*name, std::move(bytes.value()), midi, mime);
   QPointer<MediaShareController> self(this);
   composer->sendInBackground(message, [self](const MailResult& result) {
-    if (result.outcome == MailOutcome::kFailed) FenzLog("Cannot send the recording: %s", printable(result.error).c_str());
+    if (result.outcome == MailOutcome::kFailed)
+      FenzLog("Cannot send the recording: %s", printable(result.error).c_str());
     if (!self) return;
     if (result.outcome == MailOutcome::kSavedAsFile)
       self->showAlert(QStringLiteral("No mail program took the recording. It is saved as \u201C%1\u201D, ready to "
@@ -244,7 +246,8 @@ void MediaShareController::showWiFi() {
     server_ = std::make_unique<WebServer>(*transfer_, config);
   }
   const Settings* settings = Settings::shared();
-  const int limitMB = settings ? settings->integerForKey(kUploadLimitSetting, 1, kUploadLimitMaxMB) : kUploadLimitDefaultMB;
+  const int limitMB =
+      settings ? settings->integerForKey(kUploadLimitSetting, 1, kUploadLimitMaxMB) : kUploadLimitDefaultMB;
   server_->setMaxUploadBytes(static_cast<uint64_t>(limitMB) << 20);
   std::string error;
   if (!server_->start(&error)) {
@@ -295,7 +298,8 @@ void MediaShareController::importBeatmakerPasteboard() {
 void MediaShareController::presentTool(QWidget* toolView) {
   QWidget* host = main() ? main()->view() : screen_.view();
   if (!host) return;
-  overlay_ = new HideView(host->rect(), [this] { closeTool(); }, host);
+  overlay_ = new HideView(
+      host->rect(), [this] { closeTool(); }, host);
   const QRect bounds = overlay_->rect();
   toolView->setParent(overlay_);
   toolView->setGeometry((bounds.width() - kSonomaToolWidth) / 2, (bounds.height() - kSonomaToolHeight) / 2,
@@ -351,7 +355,9 @@ void MediaShareController::previewPlay() {
   QPointer<MediaShareController> self(this);
   am->previewPlayer().play(std::move(source), [self](PreviewPlayer::End, const std::string& error) {
     if (!error.empty()) FenzLog("%s", FenzPrintable(error).c_str());
-    if (self) self->previewPlaying_ = false;
+    if (!self) return;
+    self->previewPlaying_ = false;
+    if (self->copyTool_) self->copyTool_->previewStateChanged();
   });
 }
 
@@ -380,7 +386,8 @@ std::vector<QVariantMap> MediaShareController::pasteTargets() {
 
 void MediaShareController::pasteSucceeded(double, int64_t, const std::string& copyName) {
   pasted_ = true;
-  if (!pasteTarget_ || !std::filesystem::is_regular_file(*pasteTarget_)) return;
+  std::error_code ec;
+  if (!pasteTarget_ || !std::filesystem::is_regular_file(*pasteTarget_, ec)) return;
   const std::string name = sonomaPasteFileName(copyName);
   const FileResult<std::string> placed = screen_.mediaFolder().importCopy(*pasteTarget_, name);
   if (!placed) {

@@ -24,6 +24,7 @@
 #include "media/sonoma/SonomaKit.h"
 #include "media/webserver/WebServer.h"
 #include "platform/network/LocalNetwork.h"
+#include "ui/sheet/ActionSheetDelegate.h"
 
 class MediaViewController;
 class MainViewController;
@@ -34,9 +35,10 @@ class MailComposer;
 class Settings;
 }  // namespace fenz
 
+class ActionSheet;
+
 namespace fenz::media {
 
-class ActionSheet;
 class HideView;
 class SonomaCopyTool;
 class SonomaPasteTool;
@@ -50,7 +52,10 @@ struct ShareServices {
   std::optional<std::string> pasteboardRoot;      // unset: the kit's pasteboards in the runtime folder
 };
 
-class MediaShareController : public QObject, public SonomaCopyDelegate, public SonomaPasteDelegate {
+class MediaShareController : public QObject,
+                             public ActionSheetDelegate,
+                             public SonomaCopyDelegate,
+                             public SonomaPasteDelegate {
   Q_OBJECT
 
  public:
@@ -69,7 +74,9 @@ class MediaShareController : public QObject, public SonomaCopyDelegate, public S
   void exportMenu();
   void importMenu();
   // The open menu, or null.
-  ActionSheet* openMenu() const { return menu_; }
+  ActionSheet* openMenu() const;
+  // ActionSheetDelegate: a menu's answer, by the title of the button chosen.
+  void actionSheet(ActionSheet* sheet, int buttonIndex, const QString& buttonTitle) override;
 
   // ---- the channels
   void exportEmail();
@@ -126,6 +133,7 @@ class MediaShareController : public QObject, public SonomaCopyDelegate, public S
  private:
   MainViewController* main() const;
   void answerMenu(bool exporting, const QString& title);
+  void showMenu(bool exporting, const QString& title, const std::vector<std::string>& buttons);
   void presentTool(QWidget* toolView);
   void webServerDone();
   void soundCloud(SharingAction action);
@@ -140,6 +148,7 @@ class MediaShareController : public QObject, public SonomaCopyDelegate, public S
   std::unique_ptr<SonomaKit> kit_;
   std::string tempDir_;
   QPointer<ActionSheet> menu_;
+  bool menuExports_ = false;  // the open menu is the Export menu
 
   // Wi-Fi: the resource before the server, so the server goes first.
   std::unique_ptr<MediaFileTransfer> transfer_;

@@ -33,6 +33,8 @@ std::vector<std::string> importButtons() {
 }
 
 bool isLinearPcm(int format) {
+  // FLAC names its sample width with the same subtypes, but its samples are compressed.
+  if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC) return false;
   switch (format & SF_FORMAT_SUBMASK) {
     case SF_FORMAT_PCM_S8:
     case SF_FORMAT_PCM_U8:
@@ -48,7 +50,7 @@ bool isLinearPcm(int format) {
 }
 
 ExportKind audioExportKind(const AudioFileInfo& info) {
-  const bool pcm16 = (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
+  const bool pcm16 = isLinearPcm(info.format) && (info.format & SF_FORMAT_SUBMASK) == SF_FORMAT_PCM_16;
   return pcm16 && info.sampleRate == 44100 ? ExportKind::kPasteboardAudio : ExportKind::kOtherAudio;
 }
 

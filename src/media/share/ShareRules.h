@@ -40,7 +40,8 @@ std::vector<std::string> importButtons();
 // What the menu offers for an audio file: linear PCM of any container and channel count, at a rate
 // whose whole part is 44,100, with 16 bits a sample, or other audio.
 ExportKind audioExportKind(const AudioFileInfo& info);
-// Whether libsndfile's format holds linear PCM samples (integers of any width, or floats).
+// Whether libsndfile's format holds linear PCM samples (integers of any width, or floats), not
+// compressed ones.
 bool isLinearPcm(int format);
 
 // ---- mail

@@ -1,11 +1,14 @@
 #include "media/sonoma/SonomaCopyTool.h"
 
+#include <sys/stat.h>
+
 #include <QMetaObject>
 #include <QTimer>
 #include <chrono>
 
 #include "common/FenzText.h"
 #include "media/sonoma/SonomaToolView.h"
+#include "platform/audio_file/AudioFileReader.h"
 #include "platform/folders/MediaFolder.h"
 
 namespace fenz::media {
@@ -13,6 +16,11 @@ namespace fenz::media {
 namespace {
 
 enum { kPreviewButton, kCopyButton, kDoneButton };
+
+QString sizeText(uint64_t bytes) {
+  if (bytes < 1024 * 1024) return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+  return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+}
 
 std::string fileNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -46,6 +54,16 @@ void SonomaCopyTool::viewWillAppear() {
   QString text = QStringLiteral("File: %1\nFrom: %2")
                      .arg(QString::fromStdString(FenzPrintable(fileNameOf(path))),
                           QString::fromStdString(FenzPrintable(delegate_ ? delegate_->senderName() : "")));
+  const AudioFileInfoResult probe = probeAudioFile(path);
+  if (probe && probe.info.frames >= 0 && probe.info.sampleRate > 0) {
+    struct stat st {};
+    const uint64_t bytes = stat(path.c_str(), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
+    text += QStringLiteral("\nLength: %1 sec, %2 Hz, %3\nSize: %4")
+                .arg(static_cast<double>(probe.info.frames) / probe.info.sampleRate, 0, 'f', 1)
+                .arg(probe.info.sampleRate)
+                .arg(probe.info.channels == 1 ? QStringLiteral("mono") : QStringLiteral("stereo"))
+                .arg(sizeText(bytes));
+  }
   const QStringList apps = [&] {
     QStringList a;
     for (const std::string& s : kit_.compatibleApps()) a << QString::fromStdString(FenzPrintable(s));
@@ -53,9 +71,10 @@ void SonomaCopyTool::viewWillAppear() {
   }();
   if (!apps.isEmpty()) text += QStringLiteral("\nPasted by: ") + apps.join(QStringLiteral(", "));
   v->bodyLabel()->setText(text);
-  v->statusLabel()->setText(kit_.available() ? QStringLiteral("Copy puts the file on the pasteboard for any program "
-                                                               "of yours that pastes from it.")
-                                             : QStringLiteral("There is no pasteboard: the runtime folder is missing."));
+  v->statusLabel()->setText(kit_.available()
+                                ? QStringLiteral("Copy puts the file on the pasteboard for any program "
+                                                 "of yours that pastes from it.")
+                                : QStringLiteral("There is no pasteboard: the runtime folder is missing."));
   v->button(kCopyButton)->setEnabled(kit_.available() && !path.empty());
   v->setProgress(-1);
   updatePreviewButton();
@@ -114,7 +133,8 @@ void SonomaCopyTool::copy() {
       });
     }
     finished_ = true;
-    QMetaObject::invokeMethod(this, [this, error] { finishCopy(error); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, error] { finishCopy(error); }, Qt::QueuedConnection);
   });
   // The bar follows the worker.
   auto* timer = new QTimer(this);

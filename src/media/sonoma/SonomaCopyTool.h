@@ -30,6 +30,8 @@ class SonomaCopyTool : public QObject {
 
   // The buttons: the preview on or off, the copy, and Done (the tool closes).
   void togglePreview();
+  // The program's preview started or ended by itself: the Preview button follows.
+  void previewStateChanged() { updatePreviewButton(); }
   void copy();
   void done();
   // Stops a copy or paste under way and waits for its thread; what it wrote is dropped.

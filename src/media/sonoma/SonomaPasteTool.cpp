@@ -126,7 +126,8 @@ void SonomaPasteTool::paste() {
     if (view_) view_->statusLabel()->setText(QString::fromStdString(lastResult_));
     return;
   }
-  const std::string target = targets[static_cast<size_t>(index)].value(QStringLiteral("filepath")).toString().toStdString();
+  const std::string target =
+      targets[static_cast<size_t>(index)].value(QStringLiteral("filepath")).toString().toStdString();
   const std::string pasteboard = copies_[static_cast<size_t>(chosen_)].pasteboard;
   delegate_->currentPosition();  // where in the target: always its start here
   delegate_->willPaste();
@@ -150,11 +151,11 @@ void SonomaPasteTool::paste() {
       copyName = info->copyName;
       const std::string spilled = spill(target, audio, &error);
       if (!spilled.empty()) {
-        const AudioFileStatus s = convertToRecordingFormat(spilled, target, ExistingFile::Replace, &stop_,
-                                                           [&](int64_t frames) {
-                                                             frames_ = frames;
-                                                             delegate->pastedBlock(static_cast<uint64_t>(frames), 0);
-                                                           });
+        const AudioFileStatus s =
+            convertToRecordingFormat(spilled, target, ExistingFile::Replace, &stop_, [&](int64_t frames) {
+              frames_ = frames;
+              delegate->pastedBlock(static_cast<uint64_t>(frames), 0);
+            });
         unlink(spilled.c_str());
         if (!s) error = "the copy is not audio this program reads: " + s.error;
       }

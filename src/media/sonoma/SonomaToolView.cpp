@@ -1,12 +1,11 @@
 #include "media/sonoma/SonomaToolView.h"
 
-#include "media/sonoma/SonomaKit.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 
+#include "media/sonoma/SonomaKit.h"
 #include "ui/kvz/KVZGraphics.h"
 #include "ui/lcd/DigiColor.h"
 #include "ui/paint/Fonts.h"
@@ -27,8 +26,9 @@ constexpr double kGap = 8.0;
 
 QString labelStyle(bool bold, int size) {
   const QColor fg = DigiColor::foregroundColor();
-  return QStringLiteral("QLabel { color: %1; background: transparent; font-family: \"Liberation Sans\"; "
-                        "font-size: %2px; font-weight: %3; }")
+  return QStringLiteral(
+             "QLabel { color: %1; background: transparent; font-family: \"Liberation Sans\"; "
+             "font-size: %2px; font-weight: %3; }")
       .arg(fg.name())
       .arg(size)
       .arg(bold ? QStringLiteral("bold") : QStringLiteral("normal"));
@@ -45,7 +45,8 @@ ToolLayout sonomaToolLayout(QSizeF size, int buttonCount) {
   const double buttonsTop = size.height() - kPadding - kButtonHeight;
   l.progress = QRectF(kPadding, buttonsTop - kGap - kProgressHeight, inner, kProgressHeight);
   l.status = QRectF(kPadding, l.progress.top() - kGap / 2 - kStatusHeight, inner, kStatusHeight);
-  l.body = QRectF(kPadding, l.subtitle.bottom() + kGap, inner, std::max(0.0, l.status.top() - kGap - (l.subtitle.bottom() + kGap)));
+  l.body = QRectF(kPadding, l.subtitle.bottom() + kGap, inner,
+                  std::max(0.0, l.status.top() - kGap - (l.subtitle.bottom() + kGap)));
   const int n = std::max(buttonCount, 1);
   const double width = std::floor((inner - (n - 1) * kButtonGap) / n);
   for (int i = 0; i < buttonCount; ++i)

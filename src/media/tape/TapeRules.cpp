@@ -78,29 +78,4 @@ const char* clickModeTitle(int mode) {
   }
 }
 
-std::string takeFileName(std::string_view title, std::string_view extension) {
-  std::string name;
-  for (unsigned char c : title) {
-    // One name in the folder, shown in a list: no separator and no control character.
-    if (c == '/' || c < 0x20 || c == 0x7f) {
-      name += '_';
-    } else {
-      name += static_cast<char>(c);
-    }
-  }
-  // A leading dot would hide the file; the folder's own temporary files are hidden.
-  const size_t start = name.find_first_not_of('.');
-  name = start == std::string::npos ? std::string() : name.substr(start);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  if (name.empty()) name = "Recording";
-  // Room for the number a second save of the same title gets, within the 255 bytes of a name.
-  constexpr size_t kMaxBase = 255 - 16;
-  if (name.size() > kMaxBase) {
-    size_t cut = kMaxBase;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;  // a whole character
-    name.resize(cut);
-  }
-  return name + "." + std::string(extension);
-}
-
 }  // namespace fenz::media

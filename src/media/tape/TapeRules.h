@@ -66,9 +66,8 @@ int64_t roundDownToRaster(int64_t frames, int raster);
 int nextClickMode(int mode);
 const char* clickModeTitle(int mode);
 
-// ---- saving into the media folder
-// The name a take is saved under: the sound's title made a file name (no "/", no control
-// characters, not hidden, never empty) and the extension.
-std::string takeFileName(std::string_view title, std::string_view extension);
+// ---- saving into the media folder: a take is saved under the sound's title made a safe file
+// name (platform/folders/SafeFileName.h), or this name when the title leaves nothing
+inline constexpr char kUntitledTake[] = "Recording";
 
 }  // namespace fenz::media

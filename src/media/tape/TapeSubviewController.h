@@ -28,8 +28,8 @@
 #include "app/delegate/WorkerQueue.h"
 #include "media/recview/RecView.h"
 #include "media/recview/RecViewListener.h"
-#include "media/tape/TakeCopy.h"
 #include "media/tape/TapeViewController.h"
+#include "platform/folders/FileResult.h"
 #include "ui/lcd/DigiButton.h"
 #include "ui/page/ElementViewController.h"
 #include "ui/time/UiClock.h"
@@ -171,7 +171,7 @@ class TapeSubviewController : public ElementViewController, public RecViewListen
   void showWaveTake();
   void showLoopMarker();
   void startCopy(const std::string& source, const std::string& title, bool midi);
-  void finishSave(const fenz::media::TakeCopyResult& result);
+  void finishSave(const fenz::FileResult<std::string>& copy);
   std::unique_ptr<fenz::ui::UiTimer> repeat(double seconds, void (TapeSubviewController::*tick)());
 
   QPointer<TapeViewController> tapeViewController_;

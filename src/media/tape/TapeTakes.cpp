@@ -9,7 +9,6 @@
 #include "app/main/MainViewController.h"
 #include "common/FenzLog.h"
 #include "common/FenzPath.h"
-#include "common/FenzText.h"
 #include "engine/click/ClickParams.h"
 #include "engine/synth/voice/FZSynthParams.h"
 #include "host/audio/AudioManager.h"
@@ -19,6 +18,8 @@
 #include "media/tape/TapeRules.h"
 #include "media/tape/TapeSubviewController.h"
 #include "platform/folders/EnsureFolder.h"
+#include "platform/folders/MediaFolder.h"
+#include "platform/folders/SafeFileName.h"
 #include "platform/settings/Settings.h"
 #include "ui/keyboard/KeyboardView.h"
 #include "ui/page/ParameterRack.h"
@@ -353,28 +354,29 @@ void TapeSubviewController::startCopy(const std::string& source, const std::stri
   const std::string mediaDir = mc->mediaDir();
   const std::atomic<bool>* stop = &copies_.stopping();
   QPointer<TapeSubviewController> self(this);
-  copies_.run<fenz::media::TakeCopyResult>(
+  copies_.run<fenz::FileResult<std::string>>(
       [source, title, midi, mediaDir, stop] {
         // A loaded AIFF, FLAC or Ogg file keeps its own extension: the name tells what it holds.
         const std::string extension = midi ? "mid" : FenzAudioExtensionFromContent(source.c_str());
-        return fenz::media::copyTakeIntoFolder(source, mediaDir, fenz::media::takeFileName(title, extension), stop);
+        const std::string name = fenz::safeFileNameWithExtension(title, extension, fenz::media::kUntitledTake);
+        return fenz::MediaFolder(mediaDir).importCopy(source, name, {stop, {}});
       },
-      [self](fenz::media::TakeCopyResult result) {
+      [self](fenz::FileResult<std::string> copy) {
         if (!self) return;
         self->copyRunning_ = false;
-        self->finishSave(result);
+        self->finishSave(copy);
       });
 }
 
-void TapeSubviewController::finishSave(const fenz::media::TakeCopyResult& result) {
+void TapeSubviewController::finishSave(const fenz::FileResult<std::string>& copy) {
   MainViewController* mc = main();
-  if (!result.ok) FenzLog(fenz::media::kSaveFailedLog, FenzPrintable(result.error).c_str());
+  if (!copy) FenzLog(fenz::media::kSaveFailedLog, copy.error().message().c_str());
   if (!mc) return;
   mc->showMediaView(this);
   // Renaming opens only on the file just placed: after a failed copy another file of the list
   // would be renamed.
-  if (!result.ok) return;
-  mc->selectName(QString::fromStdString(fileNameOf(result.path)));
+  if (!copy) return;
+  mc->selectName(QString::fromStdString(fileNameOf(*copy)));
   mc->renameMedia(this);
 }
 

@@ -13,18 +13,18 @@ namespace {
 
 // The patterns, compiled once; a RegexPattern is safe to share, each use makes its own matcher.
 struct Patterns {
-  std::unique_ptr<icu::RegexPattern> formData;    // the media type of a form upload
-  std::unique_ptr<icu::RegexPattern> boundary;    // its boundary parameter
-  std::unique_ptr<icu::RegexPattern> disposition; // "form-data" opening a Content-Disposition
-  std::unique_ptr<icu::RegexPattern> parameter;   // one "; key=value" after it
+  std::unique_ptr<icu::RegexPattern> formData;     // the media type of a form upload
+  std::unique_ptr<icu::RegexPattern> boundary;     // its boundary parameter
+  std::unique_ptr<icu::RegexPattern> disposition;  // "form-data" opening a Content-Disposition
+  std::unique_ptr<icu::RegexPattern> parameter;    // one "; key=value" after it
 
   Patterns() {
     formData = compile(u"^\\s*multipart/form-data\\s*(?:;|$)");
     boundary = compile(u"(?:^|;)\\s*boundary\\s*=\\s*(?:\"([^\"]*)\"|([^\\s;\"]*))");
     disposition = compile(u"^\\s*form-data\\s*(?=;|$)");
     // A token, "=", and a quoted string (with backslash escapes) or a bare value.
-    parameter = compile(
-        u"\\s*;\\s*([A-Za-z0-9!#$%&'*+.^_`|~-]+)\\s*=\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|([^\\s;\"]*))\\s*");
+    parameter =
+        compile(u"\\s*;\\s*([A-Za-z0-9!#$%&'*+.^_`|~-]+)\\s*=\\s*(?:\"((?:[^\"\\\\]|\\\\.)*)\"|([^\\s;\"]*))\\s*");
   }
 
   static std::unique_ptr<icu::RegexPattern> compile(const char16_t* pattern) {

@@ -80,9 +80,8 @@ class RequestGate : public QObject {
       return;
     }
     const QByteArray head = socket_->peek(static_cast<qint64>(kMaxRequestHeadBytes));
-    const RequestHeadCheck check =
-        checkRequestHead(std::string_view(head.constData(), static_cast<size_t>(head.size())), max_,
-                         kUploadFramingBytes);
+    const RequestHeadCheck check = checkRequestHead(
+        std::string_view(head.constData(), static_cast<size_t>(head.size())), max_, kUploadFramingBytes);
     if (check.decision == RequestHeadCheck::kIncomplete) return;
     if (check.decision == RequestHeadCheck::kAccept) {
       state_ = kPassed;
@@ -102,9 +101,10 @@ class RequestGate : public QObject {
     const int headEnd = head.indexOf("\r\n\r\n");
     remaining_ = headEnd < 0 ? 0 : check.bodyBytes + static_cast<uint64_t>(headEnd + 4);
     const QByteArray body = QByteArray::fromStdString(check.reason + "\n");
-    QByteArray answer = "HTTP/1.1 " + QByteArray::number(check.status) + " " + reasonPhrase(check.status) +
-                        "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                        QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    QByteArray answer =
+        "HTTP/1.1 " + QByteArray::number(check.status) + " " + reasonPhrase(check.status) +
+        "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\nConnection: close\r\n\r\n" + body;
     socket_->write(answer);
     QTimer::singleShot(kDrainMs, socket_, [s = socket_] { s->disconnectFromHost(); });
     drain();
@@ -152,7 +152,7 @@ class GatedTcpServer : public QTcpServer {
 
 class WebServer::Http : public QAbstractHttpServer {
  public:
-  Http(WebServer& owner) : owner_(owner) {}
+  explicit Http(WebServer& owner) : owner_(owner) {}
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
@@ -203,7 +203,8 @@ bool WebServer::start(std::string* error) {
   if (http_) return true;
   auto http = std::make_unique<Http>(*this);
   auto* tcp = new GatedTcpServer(&config_.maxUploadBytes, http.get());
-  const QHostAddress address = config_.loopbackOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::Any);
+  const QHostAddress address =
+      config_.loopbackOnly ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QHostAddress::Any);
   if (!tcp->listen(address, config_.port)) {
     if (error) *error = tcp->errorString().toStdString();
     return false;

@@ -20,11 +20,11 @@ class FileTransferResource;
 class ServicePublisher;
 
 struct WebServerConfig {
-  uint16_t port = 8080;        // 0: any free port (tests)
-  bool loopbackOnly = false;   // tests listen on 127.0.0.1 only
-  std::string documentRoot;    // the folder of the page at "/"
+  uint16_t port = 8080;       // 0: any free port (tests)
+  bool loopbackOnly = false;  // tests listen on 127.0.0.1 only
+  std::string documentRoot;   // the folder of the page at "/"
   uint64_t maxUploadBytes = 0;
-  bool publish = true;         // announce the service on the network
+  bool publish = true;  // announce the service on the network
   std::string serviceName = "FenzSynthWeb";
   std::string serviceType = "_http._tcp.";
 };

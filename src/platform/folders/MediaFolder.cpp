@@ -208,6 +208,7 @@ std::string MediaFolder::pathOf(std::string_view name) const {
 namespace {
 
 FileError badName(const MediaFolder& folder, std::string_view name) {
+  if (!folder.isSet()) return refusal(FileStep::kName, FileFault::kBadName, std::string(name), "no media folder is set");
   return refusal(FileStep::kName, FileFault::kBadName, folder.pathOf(name),
                  isPlainFileName(name) ? "a hidden name" : "not a plain file name");
 }
@@ -220,13 +221,14 @@ FileResult<std::string> placed(NoReplaceFile& file, const std::optional<std::str
 }  // namespace
 
 FileResult<std::vector<FolderEntry>> MediaFolder::list() const {
+  if (!isSet()) return std::vector<FolderEntry>{};
   FileResult<std::vector<FolderEntry>> entries = listFolder(path_);
   if (!entries && entries.error().code == ENOENT) return std::vector<FolderEntry>{};
   return entries;
 }
 
 FileResult<std::string> MediaFolder::read(std::string_view name, uint64_t maxBytes) const {
-  if (!isMediaFileName(name)) return badName(*this, name);
+  if (!isSet() || !isMediaFileName(name)) return badName(*this, name);
   return readRegularFile(pathOf(name), maxBytes);
 }
 
@@ -244,7 +246,7 @@ FileResult<std::string> MediaFolder::writeUnique(std::string_view name, std::str
 }
 
 FileResult<std::string> MediaFolder::writeNew(std::string_view name, std::string_view bytes, bool numbered) const {
-  if (!isMediaFileName(name)) return badName(*this, name);
+  if (!isSet() || !isMediaFileName(name)) return badName(*this, name);
   if (const FolderStatus made = ensureFolder(path_, kSharedFolderMode); !made)
     return refusal(FileStep::kCreate, FileFault::kSystem, path_, made.error);
   NoReplaceFile file(path_, ".write-");
@@ -253,14 +255,14 @@ FileResult<std::string> MediaFolder::writeNew(std::string_view name, std::string
 }
 
 FileStatus MediaFolder::remove(std::string_view name) const {
-  if (!isMediaFileName(name)) return badName(*this, name);
+  if (!isSet() || !isMediaFileName(name)) return badName(*this, name);
   const std::string path = pathOf(name);
   if (unlink(path.c_str()) != 0) return systemError(FileStep::kRemove, path, errno);
   return Done{};
 }
 
 FileStatus MediaFolder::move(std::string_view from, std::string_view to) const {
-  if (!isMediaFileName(from)) return badName(*this, from);
+  if (!isSet() || !isMediaFileName(from)) return badName(*this, from);
   if (!isMediaFileName(to)) return badName(*this, to);
   const std::string source = pathOf(from);
   struct stat st {};
@@ -272,7 +274,7 @@ FileStatus MediaFolder::move(std::string_view from, std::string_view to) const {
 
 FileResult<std::string> MediaFolder::importCopy(const std::string& source, std::string_view name,
                                                 const FileCopyControl& control) const {
-  if (!isMediaFileName(name)) return badName(*this, name);
+  if (!isSet() || !isMediaFileName(name)) return badName(*this, name);
   struct stat start {};
   FileError error;
   const Fd in(openRegular(source, &start, &error));

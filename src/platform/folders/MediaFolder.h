@@ -76,6 +76,9 @@ class MediaFolder {
   explicit MediaFolder(std::string path);
 
   const std::string& path() const { return path_; }
+  // Whether a folder is named: an empty or relative path would act on the root or the working
+  // folder, so such a folder lists nothing and refuses every change.
+  bool isSet() const { return !path_.empty() && path_.front() == '/'; }
   // path/name, for a name listed or placed here.
   std::string pathOf(std::string_view name) const;
 

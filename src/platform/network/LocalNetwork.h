@@ -3,6 +3,7 @@
 // at: what the Wi-Fi transfer tells the user to open in a browser. The interfaces come from
 // QNetworkInterface; the choice among them is a pure function, so tests give it any machine.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ struct LocalNetwork {
 };
 
 // What the Wi-Fi transfer asks before it starts its server.
-using LocalNetworkProbe = LocalNetwork (*)();
+using LocalNetworkProbe = std::function<LocalNetwork()>;
 
 // The probe of this machine: reachable when chooseLocalAddress finds an address.
 LocalNetwork probeLocalNetwork();

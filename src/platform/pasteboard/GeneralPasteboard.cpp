@@ -15,8 +15,8 @@ constexpr int kMaxTypeLength = 128;
 bool isPlainType(std::string_view type) {
   if (type.empty() || type.size() > static_cast<size_t>(kMaxTypeLength)) return false;
   for (char c : type) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '-' || c == '_';
+    const bool ok =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
     if (!ok) return false;
   }
   return true;

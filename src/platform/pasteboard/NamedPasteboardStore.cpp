@@ -149,8 +149,7 @@ bool isPasteboardName(std::string_view name) {
 }
 
 std::string formatPasteboardHeader(const PasteboardCopyInfo& info) {
-  const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(info.created.time_since_epoch()).count();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(info.created.time_since_epoch()).count();
   char tempo[64];
   const double t = std::isfinite(info.tempo) ? info.tempo : 0.0;
   const auto r = std::to_chars(tempo, tempo + sizeof tempo - 1, t);
@@ -263,7 +262,8 @@ std::optional<PasteboardCopyInfo> NamedPasteboardStore::get(std::string_view pas
   if (!isPrivateFolder(root_) || !isPrivateFolder(folder)) return fail("the pasteboard holds nothing");
   const std::string path = folder + "/" + kNamedPasteboardCopyFile;
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return fail(errno == ENOENT ? "the pasteboard holds nothing" : "cannot open " + path + ": " + systemError(errno));
+  if (fd < 0)
+    return fail(errno == ENOENT ? "the pasteboard holds nothing" : "cannot open " + path + ": " + systemError(errno));
   Fd file(fd);
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(path + " is not a regular file");

@@ -17,13 +17,17 @@ TEST(LocalPath, BytesSurviveTheTripThroughText) {
       "/tmp/\xed\xb2\x80.wav",       // a surrogate written as UTF-8: not valid, kept byte by byte
       "/tmp/\xf0\x90\x82\x80.wav",   // U+10080, whose low surrogate lies among the escapes
       "/tmp/\xc3",                   // cut inside a character
+      "\xef\xbb\xbf"
+      "Pad.fenz",  // a name that begins with a byte-order mark
+      "/tmp/\xff\xef\xbb\xbf"
+      "x",  // a byte-order mark right after an escaped byte
       "",
   };
   for (const QByteArray& bytes : cases) {
     const QString text = fenz::localPathFromBytes(bytes);
     EXPECT_EQ(fenz::localPathBytes(text), bytes) << bytes.toHex().constData();
     if (QUtf8StringView(bytes).isValidUtf8()) {
-      EXPECT_EQ(text, QString::fromUtf8(bytes));
+      EXPECT_EQ(text.toUtf8(), bytes);
     }
   }
   EXPECT_EQ(fenz::localPathFromBytes("/tmp/\xc3\xa9t\xc3\xa9.wav"), QString::fromUtf8("/tmp/été.wav"));

@@ -182,6 +182,35 @@ TEST(TapePlayback, ALoadFadesTheTapesVoicesOutAndRefillsItsOneBuffer) {
   EXPECT_EQ(rig.engine->diagnostics().chainMismatches.load(), 0u);
 }
 
+// Playback started at once after a load waits for the old take's fade: the two files never sound
+// together, whenever the render thread comes between the load and the start.
+TEST(TapePlayback, PlaybackStartedRightAfterALoadWaitsForTheFade) {
+  TempDir dir;
+  HostRig rig;
+  const std::string first = dir.file("first.wav"), other = dir.file("other.wav");
+  ASSERT_EQ(
+      writeSoundFile(first, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100000, [](int64_t, int) { return 0.25f; }),
+      "");
+  ASSERT_EQ(
+      writeSoundFile(other, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 100000, [](int64_t, int) { return -0.25f; }),
+      "");
+  rig.manager->loadFile(first);
+  rig.manager->startPlayback();
+  rig.run(4096);
+  rig.manager->loadFile(other);
+  rig.manager->startPlayback();
+  std::vector<int16_t> out;
+  rig.run(4096, 256, &out);
+  size_t firstNegative = out.size(), lastPositive = 0;
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] > 0) lastPositive = i;
+    if (out[i] < 0 && firstNegative == out.size()) firstNegative = i;
+  }
+  ASSERT_LT(firstNegative, out.size()) << "the new file never played";
+  EXPECT_GT(lastPositive, 0u) << "the old take was cut off, not faded";
+  EXPECT_LT(lastPositive, firstNegative) << "the old take's fade and the new file sounded together";
+}
+
 TEST(ClickModes, WhoSwitchesTheClick) {
   HostRig rig;
   struct Step {

@@ -10,6 +10,7 @@
 #include "media/library/MediaViewController.h"
 #include "media/tape/TapeRules.h"
 #include "media/tape/TapeTestKit.h"
+#include "platform/folders/SafeFileName.h"
 #include "ui/lists/MediaListView.h"
 
 namespace {
@@ -56,7 +57,7 @@ TEST(MediaTakes, AWaveTakeSavedIsListedWithItsLengthRenamedAndPreviewed) {
   MediaViewController& m = mediaOf(rig);
   EXPECT_EQ(rig.main().lastViewController(), &m);
   const std::string title = rig.rack().getProgramTitle(rig.main().currentPrgIdx(), 0);
-  const std::string name = media::takeFileName(title, "wav");
+  const std::string name = safeFileNameWithExtension(title, "wav", media::kUntitledTake);
   ASSERT_EQ(m.getSelectedName(), name);
   const SelectedRow row = selectedRow(m);
   EXPECT_EQ(row.length.toStdString(), ui::mediaListLengthText(static_cast<float>(frames) / 44100.0f));
@@ -91,7 +92,8 @@ TEST(MediaTakes, AMidiTakeSavedIsListedAndLoadsBackIntoTheTape) {
   ASSERT_TRUE(rig.until([&] { return !tape.isSaving(); }));
 
   MediaViewController& m = mediaOf(rig);
-  const std::string name = media::takeFileName(rig.rack().getProgramTitle(rig.main().currentPrgIdx(), 0), "mid");
+  const std::string name =
+      safeFileNameWithExtension(rig.rack().getProgramTitle(rig.main().currentPrgIdx(), 0), "mid", media::kUntitledTake);
   ASSERT_EQ(m.getSelectedName(), name);
   ASSERT_NE(m.getSelectedItem(), nullptr);
   EXPECT_EQ(m.getSelectedItem()->type(), ui::kMediaTypeMidi);
@@ -99,6 +101,16 @@ TEST(MediaTakes, AMidiTakeSavedIsListedAndLoadsBackIntoTheTape) {
   EXPECT_NEAR(m.getSelectedItem()->secs(), 2 * (8192 + 2048) / 44100.0, 0.1);
   QTest::keyClick(selectedRow(m).name, Qt::Key_Escape);
   m.listView()->finishEditSelected();
+
+  // A MIDI preview stops the tape playing the take first: the engine plays one sequencer.
+  rig.main().showTapeView(nullptr);
+  rig.tap(tape.playButton());
+  ASSERT_TRUE(tape.inPlayback());
+  rig.main().showMediaView(nullptr);
+  m.play(nullptr);
+  EXPECT_TRUE(m.isPlayingMidi());
+  EXPECT_FALSE(tape.inPlayback());
+  m.play(nullptr);
 
   // Loaded, it is the tape's take again, in MIDI mode, with its two notes.
   tape.wave(nullptr);

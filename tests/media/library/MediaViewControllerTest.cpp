@@ -26,7 +26,7 @@
 namespace {
 
 using namespace fenz;
-using fenz::media::ActionSheet;
+using fenz::media::ChoiceSheet;
 using fenz::test::AppHarness;
 using fenz::test::MidiNote;
 using fenz::test::MidiTrack;
@@ -41,6 +41,7 @@ struct RecordingTape final : media::MediaTape {
     calls_.push_back("audio " + std::filesystem::path(path).filename().string());
   }
   void loadMidiTrack(SeqTrack* track) override { calls_.push_back("midi " + AudioSequencer::getTrackName(track)); }
+  void stopPlayback() override { calls_.push_back("stop"); }
   std::vector<std::string>& calls_;
 };
 
@@ -243,6 +244,7 @@ TEST_P(MediaLibrary, AMidiPreviewPlaysWithItsSoundAndGivesTheSoundBack) {
 
   click(m.playButton());
   ASSERT_TRUE(m.isPlayingMidi());
+  EXPECT_EQ(tapeCalls, std::vector<std::string>{"stop"}) << "the tape gives the engine's sequencer up first";
   EXPECT_TRUE(preview->seqInPlay());
   EXPECT_EQ(playTitle(m), "Stop");
   EXPECT_FLOAT_EQ(cutoff(), 0.123f) << "the file's own sound";
@@ -285,7 +287,7 @@ TEST_P(MediaLibrary, TheTrackSheetChoosesWhatPlaysAndWhatIsLoaded) {
                                      }));
   MediaViewController& m = show();
   click(m.playButton());
-  ActionSheet* sheet = m.openSheet();
+  ChoiceSheet* sheet = m.trackSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->title(), "Select Track from MIDI File");
   ASSERT_EQ(sheet->buttonTitles().size(), 3);
@@ -305,20 +307,18 @@ TEST_P(MediaLibrary, TheTrackSheetChoosesWhatPlaysAndWhatIsLoaded) {
   }
   click(m.playButton());
 
-  // Loaded: the slots swap and the chosen track goes to the tape; put away, the tape keeps its take.
-  AudioSequencer* take = rack().getSequencer(MediaViewController::kTakeSlot);
+  // Loaded, the chosen track of the spare slot goes to the tape; put away, nothing does.
+  tapeCalls.clear();
   AudioSequencer* spare = rack().getSequencer(MediaViewController::kLoadSlot);
   click(m.loadButton());
-  ASSERT_NE(m.openSheet(), nullptr);
-  m.openSheet()->dismiss();
-  EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), take);
+  ASSERT_NE(m.trackSheet(), nullptr);
+  m.trackSheet()->dismiss();
   EXPECT_TRUE(tapeCalls.empty());
   click(m.loadButton());
-  ASSERT_NE(m.openSheet(), nullptr);
-  click(m.openSheet()->button(0));
-  EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), spare);
-  EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot), take);
-  EXPECT_EQ(tapeCalls, std::vector<std::string>{"midi Bass"});
+  ASSERT_NE(m.trackSheet(), nullptr);
+  click(m.trackSheet()->button(1));
+  EXPECT_EQ(tapeCalls, std::vector<std::string>{"midi Lead"});
+  EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot), spare) << "the tape swaps, not the library";
 }
 
 TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
@@ -330,11 +330,12 @@ TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
 
   select(m, "Silent.mid");
   click(m.loadButton());
-  EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), take) << "a file without notes swaps nothing";
-  EXPECT_TRUE(tapeCalls.empty());
+  EXPECT_TRUE(tapeCalls.empty()) << "a file without notes is never the tape's take";
+  EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot)->getCountTracks(), 0);
 
   // While a take records, neither Load nor Play touches the tape or the sequencers.
   AudioManager& audio = *main().audioManager();
+  const int previewTracks = rack().getSequencer(MediaViewController::kPreviewSlot)->getCountTracks();
   audio.startRecord();
   for (const char* name : {"Take.wav", "Riff.mid"}) {
     select(m, name);
@@ -344,6 +345,8 @@ TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
   }
   EXPECT_TRUE(tapeCalls.empty());
   EXPECT_EQ(rack().getSequencer(MediaViewController::kTakeSlot), take);
+  EXPECT_EQ(rack().getSequencer(MediaViewController::kLoadSlot)->getCountTracks(), 0);
+  EXPECT_EQ(rack().getSequencer(MediaViewController::kPreviewSlot)->getCountTracks(), previewTracks);
   audio.stopRecord();
 
   select(m, "Take.wav");
@@ -351,7 +354,6 @@ TEST_P(MediaLibrary, LoadHandsTheFileToTheTapeButNotWhileATakeRecords) {
   select(m, "Riff.mid");
   click(m.loadButton());
   EXPECT_EQ(tapeCalls, (std::vector<std::string>{"audio Take.wav", "midi Riff"}));
-  EXPECT_NE(rack().getSequencer(MediaViewController::kTakeSlot), take);
 }
 
 TEST_P(MediaLibrary, DeleteAsksFirst) {
@@ -360,15 +362,17 @@ TEST_P(MediaLibrary, DeleteAsksFirst) {
   MediaViewController& m = show();
   select(m, "Old Take.wav");
   click(m.deleteButton());
-  ActionSheet* sheet = m.openSheet();
+  ActionSheet* sheet = m.deleteSheet();
   ASSERT_NE(sheet, nullptr);
   EXPECT_EQ(sheet->title(), "Do you really want to delete Old Take.wav ?");
-  EXPECT_EQ(sheet->buttonTitles(), (QStringList{"Delete", "Cancel"}));
+  ASSERT_EQ(sheet->numberOfButtons(), 2);
+  EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->destructiveButtonIndex()), "Delete");
+  EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->cancelButtonIndex()), "Cancel");
   shoot("delete");
-  click(sheet->button(1));
+  click(sheet->button(sheet->cancelButtonIndex()));
   EXPECT_TRUE(exists("Old Take.wav"));
   click(m.deleteButton());
-  click(m.openSheet()->button(0));
+  click(m.deleteSheet()->button(m.deleteSheet()->destructiveButtonIndex()));
   EXPECT_FALSE(exists("Old Take.wav"));
   EXPECT_EQ(names(m), std::vector<std::string>{"Keep.wav"});
 }
@@ -426,6 +430,20 @@ TEST_P(MediaLibrary, AnEmptyNameIsNeverReturnedAndATouchElsewhereEndsTheRename) 
   EXPECT_TRUE(m.loadButton()->isEnabled());
   EXPECT_TRUE(exists("Take.wav"));
   EXPECT_EQ(names(m), (std::vector<std::string>{"Take.wav", "Zed.wav"}));
+}
+
+TEST_P(MediaLibrary, TheProgramEndsWhileANameIsTyped) {
+  ASSERT_TRUE(test::writeTone(file("Take.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 0.2));
+  MediaViewController& m = show();
+  ASSERT_TRUE(m.renameFile("Take.wav"));
+  m.listView()->nameViews()[0]->setText("Half typed");
+  // The screen's view goes with the field still open (as when the window closes): the field's end
+  // of editing must not read the list that is going, and nothing is renamed.
+  delete m.view();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m.listView(), nullptr);
+  EXPECT_EQ(names(m), std::vector<std::string>{"Take.wav"});
+  EXPECT_TRUE(exists("Take.wav"));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, MediaLibrary, testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),

@@ -164,7 +164,8 @@ bool HeadlessChromium::waitForEvent(int timeoutMs) {
 
 std::optional<QJsonValue> HeadlessChromium::evaluate(const QString& expression, int timeoutMs) {
   const auto r = call(QStringLiteral("Runtime.evaluate"),
-                      {{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true},
+                      {{QStringLiteral("expression"), expression},
+                       {QStringLiteral("returnByValue"), true},
                        {QStringLiteral("awaitPromise"), true}},
                       timeoutMs);
   if (!r) return std::nullopt;

@@ -24,7 +24,8 @@ class FolderResource : public FileTransferResource {
   }
   fenz::TransferResult storeUpload(const std::string& name, std::string_view bytes) override {
     QString stored = QString::fromStdString(name);
-    for (int n = 1; QFileInfo::exists(folder_ + "/" + stored); ++n) stored = QString::fromStdString(name) + QString::number(n);
+    for (int n = 1; QFileInfo::exists(folder_ + "/" + stored); ++n)
+      stored = QString::fromStdString(name) + QString::number(n);
     QFile f(folder_ + "/" + stored);
     if (!f.open(QIODevice::WriteOnly)) return {fenz::TransferFault::kFailed, {}, {}, "cannot write"};
     f.write(bytes.data(), static_cast<qint64>(bytes.size()));

@@ -10,6 +10,7 @@
 #include "media/tape/TapeRules.h"
 #include "media/tape/TapeTestKit.h"
 #include "platform/audio_file/AudioFileReader.h"
+#include "platform/folders/SafeFileName.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(TapeRoundTrip, ASavedMidiTakeLoadsBackWithItsSoundAndPlaysTheSameNotes) {
   const std::string title = rack.getProgramTitle(rig.main().currentPrgIdx(), 0);
   rig.tap(tape.saveButton());
   ASSERT_TRUE(rig.until([&] { return !tape.isSaving(); }));
-  const std::string path = rig.folders().mediaDir + "/" + media::takeFileName(title, "mid");
+  const std::string path = rig.folders().mediaDir + "/" + safeFileNameWithExtension(title, "mid", media::kUntitledTake);
   ASSERT_TRUE(std::filesystem::is_regular_file(path));
   EXPECT_EQ(test::fileBytes(path), test::fileBytes(tape.recordMidiPath()));
 

@@ -79,21 +79,4 @@ TEST(TapeRules, RasterRoundingAndTheClickModes) {
   }
 }
 
-TEST(TapeRules, ATakeIsSavedUnderItsSoundsTitle) {
-  struct Case {
-    const char* title;
-    const char* extension;
-    const char* name;
-  } cases[] = {
-      {"Warm Pad", "wav", "Warm Pad.wav"},   {"Warm Pad", "mid", "Warm Pad.mid"},
-      {"Bass 1/2", "aiff", "Bass 1_2.aiff"},  // one name, not a path
-      {"..", "wav", "Recording.wav"},         // never hidden or empty
-      {".hidden", "flac", "hidden.flac"},    {"", "ogg", "Recording.ogg"},
-      {"Tab\there", "wav", "Tab_here.wav"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(takeFileName(c.title, c.extension), c.name) << c.title;
-  const std::string longName = takeFileName(std::string(300, 'x'), "wav");
-  EXPECT_LE(longName.size() + 3, 255u) << "room for a number";
-}
-
 }  // namespace

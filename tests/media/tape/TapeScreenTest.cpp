@@ -97,6 +97,19 @@ TEST_P(TapeScreen, TheClickModesAndTapTempo) {
     EXPECT_STREQ(click.modeButton()->digiTitle(), s.title);
     EXPECT_EQ(m.inClick(), s.running) << s.title;
   }
+  // In mode 2 the click runs exactly while a take records.
+  rig.tap(click.modeButton());
+  ASSERT_EQ(m.getClickMode(), 2);
+  rig.tap(click.exitButton());
+  TapeSubviewController& tape = rig.panel();
+  EXPECT_FALSE(m.inClick());
+  rig.tap(tape.recButton());
+  EXPECT_TRUE(m.inClick());
+  rig.playPhrase({60});
+  rig.tap(tape.recButton());
+  EXPECT_FALSE(m.inClick());
+  rig.clickPanel();
+
   // Taps 0.5 s apart from 120 bpm give 120; a pause longer than 60/28 s starts again from the tempo.
   const float at120 = rig.rack().getParamIdx(0, 2, 1);
   click.tapAt(10.0);

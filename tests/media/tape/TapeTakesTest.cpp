@@ -13,6 +13,7 @@
 #include "media/tape/TapeRules.h"
 #include "media/tape/TapeTestKit.h"
 #include "platform/audio_file/AudioFileReader.h"
+#include "platform/folders/SafeFileName.h"
 #include "platform/support/TestAudio.h"
 
 namespace {
@@ -111,7 +112,7 @@ TEST(TapeTakes, AWaveTakeRecordedPlayedLoopedAndSaved) {
   rig.app.takeCalls();
   rig.tap(tape.saveButton());
   ASSERT_TRUE(rig.until([&] { return !tape.isSaving(); }));
-  const std::string name = media::takeFileName(title, "wav");
+  const std::string name = safeFileNameWithExtension(title, "wav", media::kUntitledTake);
   const std::string copy = rig.folders().mediaDir + "/" + name;
   EXPECT_EQ(test::filesIn(rig.folders().mediaDir), std::vector<std::string>{name});
   EXPECT_EQ(test::fileBytes(copy), test::fileBytes(wav));
@@ -239,13 +240,40 @@ TEST(TapeTakes, AnEmptyMidiTakeSwapsBackToTheOneBefore) {
   EXPECT_EQ(tape.currentSeqTrack(), second) << "the second take returns";
   EXPECT_EQ(keysOf(partOf(rig.slot(0))), std::vector<int>{62});
   EXPECT_EQ(tape.recView()->roll().notes.size(), 1u);
-  // And it plays, through the sequencer's performer.
+  // And it plays, through the sequencer's performer while the arpeggiator is off, through the
+  // keyboard's while it is on (so the arpeggiator plays the take).
   rig.midi.take();
   rig.tap(tape.playButton());
   EXPECT_TRUE(tape.inPlayback());
+  EXPECT_EQ(second->performer, rig.rack().getPerformer(2));
   rig.render(44100);
   EXPECT_EQ(rig.midi.keysOn(), std::vector<int>{62});
   rig.tap(tape.playButton());
+  for (float arp : {0.4f, 1.0f}) {
+    rig.rack().setParamIdx(0, 2, arp, 0);
+    rig.tap(tape.playButton());
+    const int performer = arp > 0.5f ? rig.main().keysView()->getPerformerIdx() : 2;
+    EXPECT_EQ(second->performer, rig.rack().getPerformer(performer)) << arp;
+    rig.tap(tape.playButton());
+  }
+  rig.rack().setParamIdx(0, 2, 0.0f, 0);
+}
+
+// Hold on the keyboard: the end of a take releases what hold kept, and hold stays on for the next.
+TEST(TapeTakes, TheEndOfATakeReleasesWhatHoldKept) {
+  TapeRig rig;
+  ASSERT_TRUE(rig.started);
+  TapeSubviewController& tape = rig.panel();
+  KeyboardView* keys = rig.main().keysView();
+  keys->setHold(true);
+  rig.tap(tape.recButton());
+  keys->pressKey(60, kSourceScreen);
+  keys->releaseKey(60, kSourceScreen);
+  rig.render(8192);
+  ASSERT_TRUE(rig.rack().isKeyOn(60, keys->getPerformerIdx())) << "hold keeps it";
+  rig.tap(tape.recButton());
+  EXPECT_FALSE(rig.rack().isKeyOn(60, keys->getPerformerIdx()));
+  EXPECT_TRUE(keys->isHold());
 }
 
 // A MIDI take stops at 240 s, an audio take when the tape is full, each with its alert; the take up
@@ -321,10 +349,12 @@ TEST(TapeTakes, ALoadWhileATakeRecordsEndsTheTakeFirst) {
   EXPECT_EQ(tape.recordWavePath(), file);
   EXPECT_FALSE(tape.inMidiMode());
 
-  // Saved, the loaded file keeps its own extension: its name says what it holds.
+  // Saved, the loaded file keeps its own extension: its name says what it holds; a title that is
+  // no plain file name is made one.
+  rig.rack().saveEditsToBank(rig.main().currentPrgIdx(), "Drums/Loop", 0);
   rig.tap(tape.saveButton());
   ASSERT_TRUE(rig.until([&] { return !tape.isSaving(); }));
-  const std::string name = media::takeFileName(rig.rack().getProgramTitle(rig.main().currentPrgIdx(), 0), "aiff");
+  const std::string name = "Drums_Loop.aiff";
   EXPECT_EQ(test::filesIn(rig.folders().mediaDir), std::vector<std::string>{name});
   EXPECT_EQ(test::fileBytes(rig.folders().mediaDir + "/" + name), test::fileBytes(file));
 
@@ -336,6 +366,34 @@ TEST(TapeTakes, ALoadWhileATakeRecordsEndsTheTakeFirst) {
   rig.wait(0.2);
   EXPECT_FALSE(tape.isRecording());
   EXPECT_TRUE(rig.app.alerts.shown.empty());
+}
+
+// An audio file whose header says 0 Hz (its length would be endless) loads as an empty take:
+// nothing to draw but the centre line, nothing to play or loop.
+TEST(TapeTakes, AFileAtZeroHertzLoadsAsAnEmptyTake) {
+  TapeRig rig;
+  ASSERT_TRUE(rig.started);
+  TapeSubviewController& tape = rig.panel();
+  test::ScratchDir dir;
+  const std::string file = dir.file("zero.wav");
+  ASSERT_EQ(
+      test::writeSoundFile(file, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 4410, [](int64_t, int) { return 0.5f; }),
+      "");
+  {
+    // The format chunk's rate (bytes 24..27) and byte rate (28..31) set to 0.
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    const char zero[8] = {};
+    f.seekp(24);
+    f.write(zero, sizeof zero);
+  }
+  tape.loadAudioFile(file);
+  EXPECT_EQ(rig.manager().getSampleLength(), 0);
+  EXPECT_FALSE(tape.recView()->overview().hasFrames());
+  EXPECT_DOUBLE_EQ(tape.recView()->framesPerOverviewStep(), 1.0);
+  rig.tap(tape.playButton());
+  EXPECT_FALSE(tape.inPlayback());
+  rig.tap(tape.cycleButton());
+  EXPECT_FALSE(tape.inLoop());
 }
 
 // A MIDI file handed to the tape: a track without events is refused before the slots swap; one
@@ -429,6 +487,17 @@ TEST(TapeTakes, TheMidiLoopIsStoredWhereverItIsSet) {
   EXPECT_FALSE(rig.slot(0)->seqCycleIsOn());
   EXPECT_FALSE(tape.cycleButton()->dark());
   EXPECT_FALSE(tape.recView()->loopShown());
+
+  // A tap on the overview jumps a playing take to the raster-rounded place; stopped, it does nothing.
+  const double x = tape.recView()->geometry().innerWidth() / 3.0;
+  const int64_t at = fenz::media::frameAtX(x, tape.recView()->framesPerOverviewStep());
+  rig.drag(x, x);
+  EXPECT_FALSE(tape.inPlayback());
+  rig.tap(tape.playButton());
+  rig.render(4096);
+  rig.drag(x, x);
+  EXPECT_EQ(rig.slot(0)->seqGetPos(), first + media::roundDownToRaster(at, raster));
+  rig.tap(tape.playButton());
 }
 
 // Save waits for the take's file on the main loop (the window goes on), and a take started while

@@ -74,7 +74,8 @@ TEST(BrowserPage, ChromiumShowsTheFilesAndUploadsThroughTheForm) {
   const QJsonArray before = names({"it's <b>bold \\ \"q\".mid", "take.wav"});
   EXPECT_EQ(json(browser.evaluateUntil(shownNames, before)), json(QJsonValue(before)));
   // The name stayed text: no element came out of it.
-  EXPECT_EQ(json(browser.evaluate(QStringLiteral("document.querySelector('#files b') === null"))), json(QJsonValue(true)));
+  EXPECT_EQ(json(browser.evaluate(QStringLiteral("document.querySelector('#files b') === null"))),
+            json(QJsonValue(true)));
   EXPECT_EQ(json(browser.evaluate(QStringLiteral("document.querySelector('#files a').getAttribute('href')"))),
             json(QJsonValue(QStringLiteral("/files/it's%20%3Cb%3Ebold%20%5C%20%22q%22.mid"))));
 
@@ -86,8 +87,9 @@ TEST(BrowserPage, ChromiumShowsTheFilesAndUploadsThroughTheForm) {
   const auto document = browser.call(QStringLiteral("DOM.getDocument"));
   ASSERT_TRUE(document) << browser.error().toStdString();
   const int root = (*document)[QStringLiteral("root")].toObject()[QStringLiteral("nodeId")].toInt();
-  const auto input = browser.call(QStringLiteral("DOM.querySelector"),
-                                  {{QStringLiteral("nodeId"), root}, {QStringLiteral("selector"), QStringLiteral("#newfile")}});
+  const auto input =
+      browser.call(QStringLiteral("DOM.querySelector"),
+                   {{QStringLiteral("nodeId"), root}, {QStringLiteral("selector"), QStringLiteral("#newfile")}});
   ASSERT_TRUE(input) << browser.error().toStdString();
   ASSERT_TRUE(browser.call(QStringLiteral("DOM.setFileInputFiles"),
                            {{QStringLiteral("files"), QJsonArray{source}},

@@ -60,7 +60,8 @@ TEST(MultipartForm, DispositionsGiveTheFieldAndFileNames) {
       // What a quoted value holds stays its own: a "name=" inside a file name is no field name.
       {"form-data; name=\"newfile\"; filename=\"x; name=%22evil%22.wav\"", true, "newfile", "x; name=%22evil%22.wav"},
       {"form-data; filename=\"x; name=other.wav\"; name=\"newfile\"", true, "newfile", "x; name=other.wav"},
-      {"form-data; name=\"newfile\"; filename=\"back\\\\slash \\\"q\\\".wav\"", true, "newfile", "back\\slash \"q\".wav"},
+      {"form-data; name=\"newfile\"; filename=\"back\\\\slash \\\"q\\\".wav\"", true, "newfile",
+       "back\\slash \"q\".wav"},
       {"form-data; name=\"newfile\"; filename=\"../../etc/passwd\"", true, "newfile", "../../etc/passwd"},
       {"form-data; name=\"newfile\"; filename=\"naïve ♪.wav\"", true, "newfile", "naïve ♪.wav"},
       {"attachment; name=\"newfile\"", false, "", std::nullopt},
@@ -81,8 +82,7 @@ TEST(MultipartForm, ABrowsersUploadGivesItsFileWholeWhateverItHolds) {
   // Content that looks like the form's own syntax but is not the boundary.
   std::string content = "RIFF\r\n\r\n--\r\n------WebKitFormBoundaryAbC12 almost the boundary\r\n";
   for (int i = 0; i < 256; ++i) content.push_back(static_cast<char>(i));
-  const std::string body = "preamble to ignore\r\n" +
-                           filePart("form-data; name=\"comment\"", "hello", "text/plain") +
+  const std::string body = "preamble to ignore\r\n" + filePart("form-data; name=\"comment\"", "hello", "text/plain") +
                            filePart("form-data; name=\"newfile\"; filename=\"take.wav\"", content) + close() +
                            "epilogue";
   const MultipartForm form = fenz::parseMultipartForm(kType, body);
@@ -121,15 +121,15 @@ TEST(MultipartForm, DamagedFormsAreRefused) {
       {"the boundary never appears", kType, "just bytes"},
       {"cut before its closing boundary", kType, good},
       {"cut inside a part", kType, good.substr(0, good.size() - 5)},
-      {"a part without a disposition",
-       kType, std::string(kDash) + "\r\nContent-Type: text/plain\r\n\r\nabc\r\n" + close()},
-      {"a part that is not form data",
-       kType, std::string(kDash) + "\r\nContent-Disposition: attachment; filename=\"a\"\r\n\r\nabc\r\n" + close()},
-      {"headers without an end",
-       kType, std::string(kDash) + "\r\nContent-Disposition: form-data; name=\"x\"" + std::string(20000, ' ') +
-                  "\r\n" + close()},
-      {"a header line without a colon",
-       kType, std::string(kDash) + "\r\nContent-Disposition form-data\r\n\r\nabc\r\n" + close()},
+      {"a part without a disposition", kType,
+       std::string(kDash) + "\r\nContent-Type: text/plain\r\n\r\nabc\r\n" + close()},
+      {"a part that is not form data", kType,
+       std::string(kDash) + "\r\nContent-Disposition: attachment; filename=\"a\"\r\n\r\nabc\r\n" + close()},
+      {"headers without an end", kType,
+       std::string(kDash) + "\r\nContent-Disposition: form-data; name=\"x\"" + std::string(20000, ' ') + "\r\n" +
+           close()},
+      {"a header line without a colon", kType,
+       std::string(kDash) + "\r\nContent-Disposition form-data\r\n\r\nabc\r\n" + close()},
       {"junk after a boundary", kType, std::string(kDash) + "junk\r\n" + close()},
   };
   for (const auto& c : cases) EXPECT_FALSE(fenz::parseMultipartForm(c.type, c.body).ok()) << c.what;

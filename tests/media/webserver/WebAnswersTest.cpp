@@ -104,7 +104,8 @@ TEST(WebAnswersList, DecodingAndPathComponents) {
   EXPECT_EQ(fenz::percentDecode("%2e%2E"), "..");
   EXPECT_EQ(fenz::percentDecode("a+b"), "a+b");
   EXPECT_EQ(fenz::percentDecode("%E2%99%AA"), "♪");
-  for (const char* broken : {"%", "%2", "%zz", "a%0", "%00"}) EXPECT_EQ(fenz::percentDecode(broken), std::nullopt) << broken;
+  for (const char* broken : {"%", "%2", "%zz", "a%0", "%00"})
+    EXPECT_EQ(fenz::percentDecode(broken), std::nullopt) << broken;
   EXPECT_EQ(fenz::lastPathComponent("a/b/c.wav"), "c.wav");
   EXPECT_EQ(fenz::lastPathComponent("a/b/"), "b");
   EXPECT_EQ(fenz::lastPathComponent("../.."), "..");

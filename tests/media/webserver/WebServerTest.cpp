@@ -144,11 +144,20 @@ TEST_F(WebServerTest, PathTraversalAndOddNamesAreRefused) {
     const char* path;
     int status;
   } cases[] = {
-      {"/files/../secret.txt", 404},         {"/files/..%2Fsecret.txt", 404}, {"/files/%2e%2e%2fsecret.txt", 404},
-      {"/files/..", 400},                    {"/files/%2e%2e", 400},          {"/files/.", 400},
-      {"/files/", 400},                      {"/files/.hidden", 400},         {"/files/%2ehidden", 400},
-      {"/files/folder", 404},                {"/files/fifo", 404},            {"/files/nul%00", 400},
-      {"/../secret.txt", 404},               {"/%2e%2e/secret.txt", 404},
+      {"/files/../secret.txt", 404},
+      {"/files/..%2Fsecret.txt", 404},
+      {"/files/%2e%2e%2fsecret.txt", 404},
+      {"/files/..", 400},
+      {"/files/%2e%2e", 400},
+      {"/files/.", 400},
+      {"/files/", 400},
+      {"/files/.hidden", 400},
+      {"/files/%2ehidden", 400},
+      {"/files/folder", 404},
+      {"/files/fifo", 404},
+      {"/files/nul%00", 400},
+      {"/../secret.txt", 404},
+      {"/%2e%2e/secret.txt", 404},
   };
   for (const Case& c : cases) {
     const QByteArray body = [&] {

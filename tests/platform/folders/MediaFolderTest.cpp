@@ -90,6 +90,27 @@ TEST(MediaFolder, NamesThatAreNotOnePlainNameAreRefused) {
   EXPECT_EQ(contents(rig.at(".import-ab12cd")), "a copy in progress");
 }
 
+// An owner without a media folder (an empty or relative path) must not reach the root or the
+// working folder.
+TEST(MediaFolder, WithoutAFolderNothingIsListedOrChanged) {
+  TempDir dir;
+  const std::string source = dir.file("take.wav");
+  put(source, "audio");
+  for (const std::string& path : {std::string(), std::string("relative/media")}) {
+    SCOPED_TRACE("folder \"" + path + "\"");
+    const MediaFolder folder(path);
+    EXPECT_FALSE(folder.isSet());
+    ASSERT_TRUE(folder.list());
+    EXPECT_TRUE(folder.list().value().empty());
+    for (const fenz::FileError& e : {folder.write("x.fenz", "x").error(), folder.writeUnique("x.fenz", "x").error(),
+                                     folder.read("take.wav", 100).error(), folder.remove("take.wav").error(),
+                                     folder.move("take.wav", "y.wav").error(), folder.importCopy(source, "x.wav").error()}) {
+      EXPECT_EQ(e.fault, FileFault::kBadName);
+    }
+  }
+  EXPECT_EQ(contents(source), "audio");
+}
+
 TEST(MediaFolder, ListsOneLevelWithDatesAndWithoutHiddenNames) {
   MediaRig rig;
   put(rig.at("b.wav"), "RIFF take");

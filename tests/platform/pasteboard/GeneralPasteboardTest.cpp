@@ -25,17 +25,18 @@ QString countFormat() {
 TEST(GeneralPasteboard, ItemFormatsNameTheirIndexAndTypeAndRefuseAnythingElse) {
   EXPECT_EQ(fenz::pasteboardItemFormat(3, "public.audio"),
             QStringLiteral("application/x-fenz-pasteboard-item.3.public.audio"));
-  const auto parsed = fenz::parsePasteboardItemFormat(QStringLiteral("application/x-fenz-pasteboard-item.12.public.audio"));
+  const auto parsed =
+      fenz::parsePasteboardItemFormat(QStringLiteral("application/x-fenz-pasteboard-item.12.public.audio"));
   ASSERT_TRUE(parsed);
   EXPECT_EQ(parsed->first, 12);
   EXPECT_EQ(parsed->second, "public.audio");
-  for (const char* bad : {"text/plain", "application/x-fenz-pasteboard-item.", "application/x-fenz-pasteboard-item.x.a",
-                          "application/x-fenz-pasteboard-item..public.audio",
-                          "application/x-fenz-pasteboard-item.99999.public.audio",  // past the item limit
-                          "application/x-fenz-pasteboard-item.1024.public.audio",
-                          "application/x-fenz-pasteboard-item.-1.public.audio",
-                          "application/x-fenz-pasteboard-item.1.",  // no type
-                          "application/x-fenz-pasteboard-item.1.public audio", "application/x-fenz-pasteboard-item.1.a/b"})
+  for (const char* bad :
+       {"text/plain", "application/x-fenz-pasteboard-item.", "application/x-fenz-pasteboard-item.x.a",
+        "application/x-fenz-pasteboard-item..public.audio",
+        "application/x-fenz-pasteboard-item.99999.public.audio",  // past the item limit
+        "application/x-fenz-pasteboard-item.1024.public.audio", "application/x-fenz-pasteboard-item.-1.public.audio",
+        "application/x-fenz-pasteboard-item.1.",  // no type
+        "application/x-fenz-pasteboard-item.1.public audio", "application/x-fenz-pasteboard-item.1.a/b"})
     EXPECT_FALSE(fenz::parsePasteboardItemFormat(QString::fromLatin1(bad))) << bad;
 }
 
@@ -89,8 +90,8 @@ TEST(GeneralPasteboard, TheSystemClipboardCarriesAFileSplitIntoItems) {
   const std::string file(fenz::kPasteboardItemBytes + 1000, 'w');
   std::vector<PasteboardItem> items;
   for (std::string_view piece : fenz::splitPasteboardItems(file))
-    items.push_back(item({{fenz::kPasteboardAudioType,
-                           QByteArray(piece.data(), static_cast<qsizetype>(piece.size()))}}));
+    items.push_back(
+        item({{fenz::kPasteboardAudioType, QByteArray(piece.data(), static_cast<qsizetype>(piece.size()))}}));
   const std::unique_ptr<fenz::GeneralPasteboard> pasteboard = fenz::makeSystemPasteboard();
   pasteboard->setItems(items);
 

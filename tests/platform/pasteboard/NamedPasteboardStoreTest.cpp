@@ -78,13 +78,14 @@ TEST_F(NamedPasteboardStoreTest, ACopyPutDownInOneStoreIsPickedUpByAnother) {
   ASSERT_EQ(writer.put("Sonoma", info("second", std::chrono::milliseconds(2000)), "tiny"), "");
   ASSERT_TRUE(reader.get("Sonoma", &got, &error)) << error;
   EXPECT_EQ(got, "tiny");
-  EXPECT_EQ(QDir(QString::fromStdString(root_ + "/Sonoma")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-            QStringList{QStringLiteral("copy")});
+  EXPECT_EQ(
+      QDir(QString::fromStdString(root_ + "/Sonoma")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+      QStringList{QStringLiteral("copy")});
 }
 
 TEST_F(NamedPasteboardStoreTest, NamesFromAnyTextSurviveTheHeader) {
   for (const std::string& name : {std::string("line\nbreak.wav"), std::string("100% take"), std::string("tab\there"),
-                                 std::string("\x1b[2Jclear"), std::string(""), std::string("naïve ♪.wav")}) {
+                                  std::string("\x1b[2Jclear"), std::string(""), std::string("naïve ♪.wav")}) {
     PasteboardCopyInfo i = info(name, std::chrono::milliseconds(5));
     i.bytes = 3;
     const std::string header = fenz::formatPasteboardHeader(i);
@@ -97,16 +98,16 @@ TEST_F(NamedPasteboardStoreTest, NamesFromAnyTextSurviveTheHeader) {
 
 TEST_F(NamedPasteboardStoreTest, DamagedHeadersAreRefused) {
   const std::string good = fenz::formatPasteboardHeader(info("x", std::chrono::milliseconds(0)));
-  for (const std::string& bad : {std::string(""), std::string("FENZPASTEBOARD 2\nbytes: 0\n\n"),
-                                std::string("FENZPASTEBOARD 1\nbytes: 0\n"),                 // never ends
-                                std::string("FENZPASTEBOARD 1\nname: x\n\n"),                // no length
-                                std::string("FENZPASTEBOARD 1\nbytes: -1\n\n"),
-                                std::string("FENZPASTEBOARD 1\nbytes: 99999999999999\n\n"),  // past the cap
-                                std::string("FENZPASTEBOARD 1\nbytes: 1\ntempo: nan\n\n"),
-                                std::string("FENZPASTEBOARD 1\nbytes: 1\nname: %zz\n\n"),
-                                std::string("FENZPASTEBOARD 1\nbytes: 1\nname: cut%4\n\n"),
-                                std::string("FENZPASTEBOARD 1\nbytes 1\n\n"),
-                                "FENZPASTEBOARD 1\nname: " + std::string(5000, 'a') + "\nbytes: 1\n\n"})
+  for (const std::string& bad :
+       {std::string(""), std::string("FENZPASTEBOARD 2\nbytes: 0\n\n"),
+        std::string("FENZPASTEBOARD 1\nbytes: 0\n"),   // never ends
+        std::string("FENZPASTEBOARD 1\nname: x\n\n"),  // no length
+        std::string("FENZPASTEBOARD 1\nbytes: -1\n\n"),
+        std::string("FENZPASTEBOARD 1\nbytes: 99999999999999\n\n"),  // past the cap
+        std::string("FENZPASTEBOARD 1\nbytes: 1\ntempo: nan\n\n"),
+        std::string("FENZPASTEBOARD 1\nbytes: 1\nname: %zz\n\n"),
+        std::string("FENZPASTEBOARD 1\nbytes: 1\nname: cut%4\n\n"), std::string("FENZPASTEBOARD 1\nbytes 1\n\n"),
+        "FENZPASTEBOARD 1\nname: " + std::string(5000, 'a') + "\nbytes: 1\n\n"})
     EXPECT_FALSE(fenz::parsePasteboardHeader(bad)) << bad.substr(0, 60);
   EXPECT_TRUE(fenz::parsePasteboardHeader(good));
 }

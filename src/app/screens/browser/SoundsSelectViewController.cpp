@@ -4,17 +4,18 @@
 
 #include "app/screens/browser/BankTables.h"
 #include "ui/kvz/KVZForms.h"
-#include "ui/kvz/KVZView.h"
 #include "ui/page/InstrumentDelegate.h"
 #include "ui/page/ParameterRack.h"
+#include "ui/views/MainView.h"
 
 using fenz::browser::BankSelector;
 
 namespace {
 
 // The browser's view: the form's widgets on it, and what touches it outside them goes to the
-// controller, as a touch on a screen's background reaches its controller.
-class BrowserView : public KVZView {
+// controller, as a touch on a screen's background reaches its controller. A MainView, so that
+// the main screen can give a browser shown in the tablet's panel the panel's background.
+class BrowserView : public MainView {
  public:
   explicit BrowserView(SoundsSelectViewController* controller) : controller_(controller) {}
 

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "engine/synth/kernel/FZControlSteps.h"
+
 namespace fzk {
 
 KernelBatch::KernelBatch(int capacity_, const float* buffer, size_t floats)
@@ -17,28 +19,29 @@ void KernelBatch::add(const KernelJob& job) {
   *job.pending = true;
 }
 
-namespace {
-bool sameLanes(const KernelJob& a, const KernelJob& b) {
-  return a.out == b.out && a.passes == b.passes && a.filterMode == b.filterMode;
+bool laneCompatible(const KernelJob& a, const KernelJob& b) {
+  return a.out == b.out && a.passes == b.passes && a.passesPerStep == b.passesPerStep && a.ramp == b.ramp &&
+         a.filterMode == b.filterMode && a.pulse == b.pulse;
 }
-}  // namespace
 
 void KernelBatch::flush() {
+  const LanePath path = lanePath();
   const KernelJob* group[kMaxLanes];
   int i = 0;
   while (i < count) {
     int n = 1;
     group[0] = &jobs[static_cast<size_t>(i)];
-    // Filter "OFF" has no chain to share; it runs on its own.
-    if (group[0]->filterMode != kModeOff && group[0]->passes > 0)
-      while (n < kMaxLanes && i + n < count && sameLanes(*group[0], jobs[static_cast<size_t>(i + n)])) {
+    // A mode outside the eight (which no filter setting produces) and empty jobs run on their own.
+    const bool lanes = group[0]->passes > 0 && group[0]->filterMode >= 0 && group[0]->filterMode < kNumFilterModes;
+    if (lanes)
+      while (n < kMaxLanes && i + n < count && laneCompatible(*group[0], jobs[static_cast<size_t>(i + n)])) {
         group[n] = &jobs[static_cast<size_t>(i + n)];
         ++n;
       }
     if (n == 1)
       renderJob(*group[0]);
     else
-      renderJobLanes(group, n);
+      renderJobLanes(path, group, n);
     for (int k = 0; k < n; ++k) *group[k]->pending = false;
     i += n;
   }
@@ -54,7 +57,20 @@ void renderJob(const KernelJob& job) {
   s.pulse = job.pulse;
   s.filterMode = job.filterMode;
   s.filter = loadLadder(job.filterMemories);
-  renderPasses(s, job.out, job.passes, job.signals);
+  // Each record is expanded from its step just before its pass reads it.
+  const int perStep = job.passesPerStep > 0 ? job.passesPerStep : 1;
+  const float* step = job.steps;
+  float c[kNumSignals];
+  alignas(16) float rec[kRecordLen];
+  float* out = job.out;
+  for (int p = 0; p < job.passes; ++p, out += 2 * kPass) {
+    if (p % perStep == 0) {
+      if (p > 0) step += kStepLen;
+      for (int k = 0; k < kNumSignals; ++k) c[k] = step[kStepStart + k];
+    }
+    expandRecord(step, c, job.ramp, rec);
+    renderPass(s, out, rec);
+  }
   *job.noiseSeed = s.noiseSeed;
   *job.osc1Phase = s.osc1.phase;
   *job.osc2Phase = s.osc2.phase;

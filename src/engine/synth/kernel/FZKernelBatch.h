@@ -1,13 +1,14 @@
 #pragma once
-// Renders the kernels of several voices side by side. The ladder filter is one long chain of
-// dependent operations per sample, so a single voice leaves the processor waiting on each result;
-// with the voices of a block queued here, the filters of up to eight voices run together in the
-// lanes of two SSE registers, operation for operation as the scalar kernel does them, so every
-// sample is bit for bit the same. Jobs that add into the same stretch of the buffer are added
-// pass by pass in the order they were queued, which keeps each sum in its original order.
+// Renders the kernels of several voices side by side. A voice's kernel is a few long chains of
+// dependent operations per sample (the phases, the ladder filter), so a single voice leaves the
+// processor waiting on each result; with the voices of a block queued here, the whole kernel of
+// up to eight voices (SSE2) or sixteen (AVX2, where the processor has it) runs in the lanes of
+// two registers, operation for operation as the scalar kernel does them, so every sample is bit
+// for bit the same on every path. The lanes add their voices' samples into the buffer one voice
+// after another in queue order, which keeps each sum in its original order.
 //
-// The instrument owns one batch for its voices; a voice queues its block (its control records
-// stay in its own buffer) and flushes the batch before it touches its kernel state again. The
+// The instrument owns one batch for its voices; a voice queues its block (its control steps stay
+// in its own buffer) and flushes the batch before it touches its kernel state again. The
 // instrument flushes before its master chain reads the buffer. Nothing here allocates after
 // construction.
 
@@ -18,11 +19,14 @@
 
 namespace fzk {
 
-// One voice's block: where it adds, its records, and its kernel state in place.
+// One voice's block: where it adds, its control steps (FZControlSteps.h), and its kernel state in
+// place.
 struct KernelJob {
   float* out = nullptr;
   int passes = 0;
-  const float* signals = nullptr;
+  const float* steps = nullptr;
+  int passesPerStep = 8;  // the event raster / 8
+  bool ramp = true;       // render quality 6 and up: signals ramp within a step
   uint32_t* noiseSeed = nullptr;
   float* osc1Phase = nullptr;
   float* osc2Phase = nullptr;
@@ -36,17 +40,33 @@ struct KernelJob {
   bool* pending = nullptr;  // the voice's flag, cleared once the job is rendered
 };
 
-// A job from the voice's operator slots, read as FZSynthCalcKernel reads them.
-KernelJob kernelJobFromSlots(float* out, int passes, const float* signals, uint32_t* noiseSeed, const float* osc1Vars,
-                             float* osc1Phase, const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
+// A job from the voice's operator slots, read as FZSynthCalcKernel reads them (steps unset).
+KernelJob kernelJobFromSlots(float* out, int passes, uint32_t* noiseSeed, const float* osc1Vars, float* osc1Phase,
+                             const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
                              const float* const* osc2Table, const float* filterVars, float* filterMemories);
 
 // Renders one job with the scalar kernel.
 void renderJob(const KernelJob& job);
-// Renders n (2..kMaxLanes) jobs that share out, passes and filter mode, in lanes.
-void renderJobLanes(const KernelJob* const* jobs, int n);
 
-inline constexpr int kMaxLanes = 8;
+// The instruction sets the lanes are compiled for: SSE2 is the baseline of every x86-64
+// processor, AVX2 is taken where the processor has it. Both give the same bits.
+enum class LanePath { kSse2, kAvx2 };
+bool lanePathAvailable(LanePath path);
+// The path batches take: the widest available, unless a test or benchmark chose one.
+LanePath lanePath();
+// Chooses the path of every batch from now on (one the processor does not have is ignored);
+// returns the one it replaced.
+LanePath setLanePath(LanePath path);
+const char* lanePathName(LanePath path);
+
+// The most jobs rendered side by side on any path.
+inline constexpr int kMaxLanes = 16;
+// Jobs that may share lanes: the same stretch of the buffer, length, step size, ramping, filter
+// mode and oscillator 1 form.
+bool laneCompatible(const KernelJob& a, const KernelJob& b);
+// Renders n (1..kMaxLanes) compatible jobs in lanes on the given path, more than the path's
+// width in groups one after another.
+void renderJobLanes(LanePath path, const KernelJob* const* jobs, int n);
 
 class KernelBatch {
  public:

@@ -4,25 +4,13 @@
 #include <cstring>
 
 #include "engine/synth/kernel/FZKernelBatch.h"
-#include "engine/synth/kernel/FZMixGain.h"
 
 namespace fzk {
 
 void renderPasses(KernelState& st, float* out, int passes, const float* signals) {
   if (passes <= 0) return;
   KernelState s = st;  // locals for the loop, written back once
-  for (int p = 0; p < passes; ++p, signals += kRecordLen, out += 2 * kPass) {
-    float o1[kPass], o2[kPass], m[kPass], f[kPass];
-    if (s.pulse)
-      osc1PassPulse(s.osc1, signals + kOffInc1, signals + kOffPulseOffset, signals + kOffPulseDc, o1);
-    else
-      osc1PassPlain(s.osc1, signals + kOffInc1, o1);
-    osc2Pass(s.osc2, signals + kOffInc2, signals + kOffFm, o1, o2);
-    mixPass(o1, o2, signals + kOffRing, signals + kOffLevel1, signals + kOffLevel2, m);
-    noiseMixPass(s.noiseSeed, signals + kOffNoise, m);
-    ladderPass(s.filter, s.filterMode, signals + kOffFilter, m, f);
-    gainPass(f, signals + kOffGain0, signals + kOffGain1, out);
-  }
+  for (int p = 0; p < passes; ++p, signals += kRecordLen, out += 2 * kPass) renderPass(s, out, signals);
   st = s;
 }
 
@@ -36,13 +24,12 @@ int roundedInt(float v) {
 
 namespace fzk {
 
-KernelJob kernelJobFromSlots(float* out, int passes, const float* signals, uint32_t* noiseSeed, const float* osc1Vars,
-                             float* osc1Phase, const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
+KernelJob kernelJobFromSlots(float* out, int passes, uint32_t* noiseSeed, const float* osc1Vars, float* osc1Phase,
+                             const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
                              const float* const* osc2Table, const float* filterVars, float* filterMemories) {
   KernelJob j;
   j.out = out;
   j.passes = passes;
-  j.signals = signals;
   j.noiseSeed = noiseSeed;
   j.osc1Phase = osc1Phase;
   j.osc2Phase = osc2Phase;
@@ -65,7 +52,18 @@ void FZSynthCalcKernel(float* out, int passes, const float* signals, int* noiseS
   if (passes <= 0) return;
   uint32_t seed;
   std::memcpy(&seed, noiseSeed, sizeof seed);
-  fzk::renderJob(fzk::kernelJobFromSlots(out, passes, signals, &seed, osc1Vars, osc1Phase, osc1Table, osc2Vars,
-                                         osc2Phase, osc2Table, filterVars, filterMemories));
-  std::memcpy(noiseSeed, &seed, sizeof seed);
+  const fzk::KernelJob j = fzk::kernelJobFromSlots(out, passes, &seed, osc1Vars, osc1Phase, osc1Table, osc2Vars,
+                                                   osc2Phase, osc2Table, filterVars, filterMemories);
+  fzk::KernelState s;
+  s.noiseSeed = seed;
+  s.osc1 = {j.osc1Table, j.osc1Length, *j.osc1Phase};
+  s.osc2 = {j.osc2Table, j.osc2Length, *j.osc2Phase};
+  s.pulse = j.pulse;
+  s.filterMode = j.filterMode;
+  s.filter = fzk::loadLadder(j.filterMemories);
+  fzk::renderPasses(s, out, passes, signals);
+  *osc1Phase = s.osc1.phase;
+  *osc2Phase = s.osc2.phase;
+  fzk::storeLadder(s.filter, filterMemories);
+  std::memcpy(noiseSeed, &s.noiseSeed, sizeof seed);
 }

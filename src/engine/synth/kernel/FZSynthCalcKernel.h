@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/synth/kernel/FZLadder.h"
+#include "engine/synth/kernel/FZMixGain.h"
 #include "engine/synth/kernel/FZTableOsc.h"
 
 namespace fzk {
@@ -21,14 +22,28 @@ struct KernelState {
   LadderState filter;
 };
 
-// Renders `passes` passes of 8 samples: out advances 16 floats per pass, signals 104 floats.
-void renderPasses(KernelState& st, float* out, int passes, const float* signals);
+// One pass of 8 samples from one record, added into 16 floats of out.
+inline void renderPass(KernelState& s, float* out, const float* rec) {
+  float o1[kPass], o2[kPass], m[kPass], f[kPass];
+  if (s.pulse)
+    osc1PassPulse(s.osc1, rec + kOffInc1, rec + kOffPulseOffset, rec + kOffPulseDc, o1);
+  else
+    osc1PassPlain(s.osc1, rec + kOffInc1, o1);
+  osc2Pass(s.osc2, rec + kOffInc2, rec + kOffFm, o1, o2);
+  mixPass(o1, o2, rec + kOffRing, rec + kOffLevel1, rec + kOffLevel2, m);
+  noiseMixPass(s.noiseSeed, rec + kOffNoise, m);
+  ladderPass(s.filter, s.filterMode, rec + kOffFilter, m, f);
+  gainPass(f, rec + kOffGain0, rec + kOffGain1, out);
+}
+
+// Renders `passes` passes of 8 samples: out advances 16 floats per pass, records 104 floats.
+void renderPasses(KernelState& st, float* out, int passes, const float* records);
 
 }  // namespace fzk
 
 // The voice's entry point: state handed as the voice's operator slots (oscillator variables
 // {length, pulse flag}, phase, table slot; filter variables {feedback factor, type} and its
 // eight memories). passes <= 0 renders nothing and leaves the state as it was.
-void FZSynthCalcKernel(float* out, int passes, const float* signals, int* noiseSeed, const float* osc1Vars,
+void FZSynthCalcKernel(float* out, int passes, const float* records, int* noiseSeed, const float* osc1Vars,
                        float* osc1Phase, const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
                        const float* const* osc2Table, const float* filterVars, float* filterMemories, void* filterRefs);

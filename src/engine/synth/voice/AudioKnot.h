@@ -9,7 +9,7 @@ struct AudioKnot {
   float previous = 0.0f;   // value of the step before
   float raster = 64.0f;    // samples per control step
   float increment = 0.0f;  // per sample
-  float current = 0.0f;    // running value written into the ramps
+  float current = 0.0f;    // the ramp's start; the kernel runs the ramp from it
 
   // A new step: keep the old value as previous, take v, and prepare the ramp from the step's
   // start (its own value after a note start, else the previous value) to v over one raster.
@@ -32,7 +32,11 @@ float* AudioKnotInterpol2i(AudioKnot* a, AudioKnot* b, float* out, int quality);
 // 8 of a, 8 of b, 8 of c; returns out + 24.
 float* AudioKnotInterpol3(AudioKnot* a, AudioKnot* b, AudioKnot* c, float* out, int quality);
 
-// The records of `records` passes for the voice's thirteen signals (indices of fzk::Signal),
-// laid out as the kernel reads them: exactly what the Interpol calls above write record by
-// record, computed four signals at a time. Returns out + 104 × records.
+// The voice's thirteen signals (indices of fzk::Signal) as one control step for the kernel
+// (FZControlSteps.h): each one's running value and increment. Returns step + fzk::kStepLen.
+float* AudioKnotWriteStep(const AudioKnot* signals, float* step);
+
+// The records of `records` passes for the thirteen signals, laid out as FZSynthCalcKernel reads
+// them: exactly what the Interpol calls above write record by record, and what the kernel
+// computes from the step AudioKnotWriteStep writes. Returns out + 104 × records.
 float* AudioKnotExpandRecords(AudioKnot* signals, int records, float* out, int quality);

@@ -65,7 +65,8 @@ FZSynth::FZSynth(float sampleRate_, short channels_, unsigned long maxBufferLen_
   }
   for (int i = 0; i < 3; ++i) filter.bindParam(i, &group->param(kFilterSlots[i]));
 
-  signalBuf.allocate(static_cast<size_t>(fzk::kNumSignals) * std::max<size_t>(maxBufferLen, 8));
+  // One step per control raster of the largest block, and one more for a partial last step.
+  stepBuf.allocate(static_cast<size_t>(fzk::kStepLen) * (std::max<size_t>(maxBufferLen, 8) / 8 + 1));
   for (AudioKnot& k : signals) k.raster = static_cast<float>(controlRaster);
   controlRate = sampleRate / static_cast<float>(controlRaster);
 }
@@ -98,9 +99,12 @@ void FZSynth::finishQueuedKernel() {
 void FZSynth::renderKernel(float* buffer, int passes) {
   if (passes <= 0) return;
   fzk::KernelJob job =
-      fzk::kernelJobFromSlots(buffer, passes, signalBuf.data(), &noiseSeed, osc1.vars, &osc1.state[VCO::kStatePhase],
+      fzk::kernelJobFromSlots(buffer, passes, &noiseSeed, osc1.vars, &osc1.state[VCO::kStatePhase],
                               &osc1.refs[VCO::kRefTable], osc2.vars, &osc2.state[VCO::kStatePhase],
                               &osc2.refs[VCO::kRefTable], filter.vars, filter.state);
+  job.steps = stepBuf.data();
+  job.passesPerStep = controlRaster / fzk::kPass;
+  job.ramp = rampSignals;
   if (kernelBatch && kernelBatch->covers(buffer, passes)) {
     job.pending = &kernelPending;
     kernelBatch->add(job);
@@ -249,10 +253,12 @@ void FZSynth::calcOnOff(float* buffer, unsigned long N, bool off, int quality) {
   if (changed(kPitch)) bend.retarget(bendTarget(), sampleCount, controlRaster, kBendMaxSamples);
   if (changed(kVcfCutOff)) cutoff.retarget(param(kVcfCutOff), sampleCount, controlRaster, 0);
 
-  // 5. Control steps. The last one may be partial: only the records the block needs are written.
+  // 5. Control steps. The last one may be partial: the kernel renders only the passes the block
+  // needs of it.
   const LookupTables tables{cfTable, resTable, cfTableOld, pmodTable};
   const int passes = static_cast<int>(N / fzk::kPass);
-  float* rec = signalBuf.data();
+  rampSignals = quality >= kAudioKnotRampQuality;
+  float* step = stepBuf.data();
   float values[fzk::kNumSignals];
   for (int done = 0; done < passes;) {
     if (off) {
@@ -282,9 +288,8 @@ void FZSynth::calcOnOff(float* buffer, unsigned long N, bool off, int quality) {
     controlStep(b, in, tables, values);
     for (int s = 0; s < fzk::kNumSignals; ++s) signals[s].step(values[s]);
 
-    const int records = std::min(controlRaster / fzk::kPass, passes - done);
-    rec = AudioKnotExpandRecords(signals, records, rec, quality);
-    done += records;
+    step = AudioKnotWriteStep(signals, step);
+    done += std::min(controlRaster / fzk::kPass, passes - done);
   }
 
   // 6. Render.

@@ -1,8 +1,8 @@
 #pragma once
 // One voice of the synthesizer instrument: two table oscillators, a ladder filter, two LFOs and
 // three envelopes. Once per control step (one event raster) it advances the modulators and
-// computes thirteen control signals; the signals are expanded into 8-sample ramps and the
-// kernel renders the block from them. All voices of an instrument share parameter group 0.
+// computes thirteen control signals; the kernel runs them as ramps, sample by sample, and renders
+// the block from them. All voices of an instrument share parameter group 0.
 
 #include <cstdint>
 
@@ -13,6 +13,7 @@
 #include "engine/synth/blocks/LFO.h"
 #include "engine/synth/blocks/VCF.h"
 #include "engine/synth/blocks/VCO.h"
+#include "engine/synth/kernel/FZControlSteps.h"
 #include "engine/synth/kernel/FZSignalLayout.h"
 #include "engine/synth/voice/AudioKnot.h"
 #include "engine/synth/voice/FZSynthModulation.h"
@@ -58,7 +59,9 @@ class FZSynth : public NoteGenerator {
 
   float param(int i) const;  // group 0 value, limited to 0..1
   const AudioKnot& signal(int i) const { return signals[i]; }
-  const float* signalBuffer() const { return signalBuf.data(); }
+  // The control steps of the last block (fzk::kStepLen floats each) and whether they ramp.
+  const float* controlSteps() const { return stepBuf.data(); }
+  bool rampsSignals() const { return rampSignals; }
   int getControlRaster() const { return controlRaster; }
   int64_t getSampleCount() const { return sampleCount; }
 
@@ -89,7 +92,8 @@ class FZSynth : public NoteGenerator {
   float bendTarget() const;
 
   AudioKnot signals[fzk::kNumSignals];
-  AlignedBuffer signalBuf;  // records of one block, 13 floats per sample
+  AlignedBuffer stepBuf;  // the control steps of one block, read by the kernel
+  bool rampSignals = true;
   unsigned long maxBufferLen;
   float controlRate;
   int controlRaster;

@@ -79,7 +79,8 @@ TEST(SynthVoice, ControlSignalsOfTheDefaultProgram) {
   EXPECT_EQ(v.signal(fzk::kSigPulseDc).value, 0.0f);
   // The first step after the note start holds its own value instead of ramping from the
   // previous note's: all 8 records carry it.
-  const float* rec = v.signalBuffer();
+  const std::vector<float> records = fenz::test::recordsOf(v, 8);
+  const float* rec = records.data();
   for (int r = 0; r < 8; ++r)
     for (int i = 0; i < 8; ++i) {
       EXPECT_EQ(rec[r * fzk::kRecordLen + fzk::kOffGain0 + i], v.signal(fzk::kSigGain0).value);
@@ -240,7 +241,8 @@ TEST(SynthVoice, LowQualityHoldsEachStepInsteadOfRamping) {
     rig.on(0, 60);
     rig.render(2048, quality);  // into the decay: the amplitude falls every step
     const FZSynth* v = rig.synth.voice(0);
-    const float* rec = v->signalBuffer();
+    const std::vector<float> records = fenz::test::recordsOf(*v, 32);  // the last block: 256 frames
+    const float* rec = records.data();
     // Last control step of the block: 8 records of 8 gains each.
     const float* step = rec + 24 * fzk::kRecordLen;
     const float first = step[fzk::kOffGain0], last = step[7 * fzk::kRecordLen + fzk::kOffGain0 + 7];

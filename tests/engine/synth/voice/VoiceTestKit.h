@@ -11,6 +11,7 @@
 
 #include "engine/core/AudioEngine.h"
 #include "engine/core/AudioInstrument.h"
+#include "engine/synth/kernel/FZControlSteps.h"
 #include "engine/synth/voice/FZSynth.h"
 #include "engine/synth/waves/WaveStore.h"
 #include "engine/synth/waves/WaveTable.h"
@@ -84,6 +85,13 @@ struct SynthRig {
   TestSynthInstrument synth;
   std::vector<float> mix;
 };
+
+// The 8-sample records the kernel computes from the voice's control steps of its last block.
+inline std::vector<float> recordsOf(const FZSynth& v, int passes) {
+  std::vector<float> r(static_cast<size_t>(passes) * fzk::kRecordLen);
+  fzk::expandSteps(v.controlSteps(), passes, v.getControlRaster() / fzk::kPass, v.rampsSignals(), r.data());
+  return r;
+}
 
 inline double rmsOf(const std::vector<float>& x) {
   double s = 0.0;
