@@ -13,6 +13,8 @@ PACKAGES=(
   libavahi-client-dev libicu-dev zlib1g-dev
   fonts-liberation2 xdg-utils
   jackd2 xvfb xauth
+  # The Wi-Fi transfer's web server is tested with a real HTTP client and a headless browser.
+  curl chromium
   # The install test: the validators of the desktop entry and the MIME type, and the MIME database.
   desktop-file-utils libxml2-utils shared-mime-info
 )

@@ -45,6 +45,7 @@ MediaViewController::MediaViewController(MainViewController& main, std::unique_p
                                          QObject* parent)
     : MediaListController(main.mediaDir(), parent), main_(&main), tape_(std::move(tape)) {
   if (!tape_) tape_ = std::make_unique<fenz::media::TapeScreenLoader>(main);
+  share_ = std::make_unique<fenz::media::MediaShareController>(*this, main);
 }
 
 MediaViewController::~MediaViewController() {
@@ -121,6 +122,7 @@ void MediaViewController::viewDidLoad() {
   setPlayButton(false);
   playbackTimer_.reset();
   currentCoding_.reset();
+  share_->viewDidLoad();
   updateController();
 }
 
@@ -183,27 +185,20 @@ void MediaViewController::selectName(const QString& fileName) {
   }
 }
 
-void MediaViewController::logNotBuiltOnce(const char* operation) {
-  for (const std::string& s : notBuiltLogged_)
-    if (s == operation) return;
-  notBuiltLogged_.emplace_back(operation);
-  FenzLog("%s: that is not part of this build yet", operation);
-}
-
 void MediaViewController::importSonomaPasteboard() {
-  logNotBuiltOnce("importSonomaPasteboard");
+  share_->importSonomaPasteboard();
 }
 
 void MediaViewController::continueAfterSoundCloudLogin() {
-  logNotBuiltOnce("continueAfterSoundCloudLogin");
+  share_->continueAfterSoundCloudLogin();
 }
 
 void MediaViewController::exportFile(QObject*) {
-  logNotBuiltOnce("exportFile");
+  share_->exportMenu();
 }
 
 void MediaViewController::importFile(QObject*) {
-  logNotBuiltOnce("importFile");
+  share_->importMenu();
 }
 
 // ---------------------------------------------------------------- the tape

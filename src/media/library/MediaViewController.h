@@ -6,8 +6,8 @@
 // module; names typed for a rename pass the safe-name rules first.
 //
 // Forms "MediaView" (phone) and "MediaView-iPad" (tablet): the buttons of the header band and the
-// content area, which holds the list's scroll area or, later, a sharing panel (setInnerView). The
-// Export and Import menus are not part of this build: their buttons say so in the log, once.
+// content area, which holds the list's scroll area or a sharing panel (setInnerView). The Export
+// and Import menus and their channels are the sharing side's (MediaShareController).
 //
 // Sequencer slots: 1 receives a MIDI file being loaded, which the tape swaps with 0 (its take); 3
 // plays the MIDI previews, once the tape has stopped playing. A MIDI preview ends 2 s after its last event on a
@@ -26,6 +26,7 @@
 #include "media/library/ChoiceSheet.h"
 #include "media/library/MediaRules.h"
 #include "media/library/MediaTape.h"
+#include "media/share/MediaShareController.h"
 #include "ui/kvz/TextFieldDelegate.h"
 #include "ui/lists/MediaListController.h"
 #include "ui/sheet/ActionSheet.h"
@@ -83,6 +84,9 @@ class MediaViewController : public MediaListController,
   QAbstractButton* importButton() const { return importButton_; }
   QAbstractButton* renameButton() const { return renameButton_; }
 
+  // ---- the sharing side: the Export and Import menus and their channels
+  fenz::media::MediaShareController& share() { return *share_; }
+
   // ---- the content area
   // Shows view there in place of what it shows; the edit buttons work only while it is the list.
   void setInnerView(QWidget* view);
@@ -129,7 +133,6 @@ class MediaViewController : public MediaListController,
   void audioPlayerDidFinishPlaying(bool successfully);
   void setPlayButton(bool playing);
   bool refusedWhileRecording(const char* operation) const;
-  void logNotBuiltOnce(const char* operation);
 
   QPointer<MainViewController> main_;
   std::unique_ptr<fenz::media::MediaTape> tape_;
@@ -151,5 +154,5 @@ class MediaViewController : public MediaListController,
   std::string deleteName_;  // the file the delete sheet names
   QPointer<fenz::media::ChoiceSheet> trackSheet_;
   std::string oldName_;
-  std::vector<std::string> notBuiltLogged_;
+  std::unique_ptr<fenz::media::MediaShareController> share_;
 };

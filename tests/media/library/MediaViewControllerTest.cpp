@@ -446,21 +446,6 @@ TEST_P(MediaLibrary, TheProgramEndsWhileANameIsTyped) {
   EXPECT_TRUE(exists("Take.wav"));
 }
 
-TEST_P(MediaLibrary, ExportAndImportAreNotPartOfThisBuild) {
-  MediaViewController& m = show();
-  test::LogCapture log;
-  for (int i = 0; i < 2; ++i) {
-    click(m.exportButton());
-    click(m.importButton());
-    main().importSonomaPasteboard();
-  }
-  FenzLogFlush();
-  const std::vector<std::string> lines = log.messages();
-  for (const char* op : {"exportFile", "importFile", "importSonomaPasteboard"})
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(op) + ": that is not part of this build yet"), 1)
-        << op;
-}
-
 INSTANTIATE_TEST_SUITE_P(BothFamilies, MediaLibrary, testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),
                          [](const auto& info) { return info.param == DeviceFamily::kPhone ? "Phone" : "Tablet"; });
 
