@@ -13,9 +13,14 @@
 #include "engine/synth/kernel/FZNoise.h"
 #include "engine/synth/kernel/FZTableOsc.h"
 
-// Everything below, and nothing included above, is compiled for AVX2.
+// Everything below, and nothing included above, is compiled for AVX2 (the same by each compiler's
+// own pragma).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace {
 
@@ -72,4 +77,8 @@ void renderJobLanesAvx2(const KernelJob* const* jobs, int n) {
 
 }  // namespace fzk
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
