@@ -459,6 +459,25 @@ TEST_P(SoundCloudPanels, AFailedDownloadLeavesNothingBehind) {
   EXPECT_NE(log().find("oauthConnection didReceiveData write error in NSOutputStream"), std::string::npos);
 }
 
+// A finished download that cannot be placed is logged; the panel waits, its buttons off, for Cancel.
+TEST_P(SoundCloudPanels, ADownloadThatCannotBePlacedIsLoggedAndWaitsForCancel) {
+  const QByteArray wave = test::toneWave(0.1);
+  SoundCloudImportViewController& p = listed(this, openImport(), *account, "Warm Pad");
+  click(button(p, "importButton"));
+  auto& d = *account->downloads.back();
+  d.delegate->downloadResponse(wave.size());
+  d.delegate->downloadData(wave);
+  std::filesystem::remove_all(mediaDir());  // the folder goes while the last bytes come
+  d.delegate->downloadFinished();
+  EXPECT_NE(log().find("Error moving file after download"), std::string::npos);
+  EXPECT_TRUE(app->alerts.shown.empty());
+  EXPECT_EQ(media().innerView(), p.view());
+  EXPECT_FALSE(enabled(p, "importButton"));
+  EXPECT_FALSE(p.isDownloading());
+  click(button(p, "cancelButton"));
+  EXPECT_EQ(media().innerView(), media().scrollView());
+}
+
 TEST_P(SoundCloudPanels, APreviewStreamsTheTracksStreamAddress) {
   SoundCloudImportViewController& p = listed(this, openImport(), *account, "Warm Pad");
   click(button(p, "playButton"));
