@@ -8,6 +8,7 @@
 #include "app/screens/sound/ITunesPatchViewController.h"
 #include "app/screens/sound/SoundViewController.h"
 #include "media/library/MediaViewController.h"
+#include "media/soundcloud/SoundCloudPanels.h"
 #include "media/tape/TapeViewController.h"
 
 namespace fenz {
@@ -30,6 +31,9 @@ void registerBuiltScreens() {
   registerScreen(ScreenSlot::kTape, [](MainViewController&) -> BaseViewController* { return new TapeViewController; });
   registerScreen(ScreenSlot::kMedia,
                  [](MainViewController& m) -> BaseViewController* { return new MediaViewController(m); });
+  // The sound-sharing service: its client, which the delegate makes from the settings when first
+  // asked, and the media screen's upload and import panels behind the login gate.
+  media::registerSoundCloud();
 }
 
 }  // namespace fenz

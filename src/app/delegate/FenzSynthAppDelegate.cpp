@@ -92,9 +92,11 @@ FenzSynthAppDelegate::FenzSynthAppDelegate(Options options, QObject* parent)
       if (auto* wheels = dynamic_cast<fenz::WheelsScreen*>(mainViewController_->screen(slot))) wheels->updateWheels();
   });
   KVZApplicationDelegate::setShared(this);
+  fenz::setSharingClientSource([this] { return sharingServiceClient(); });
 }
 
 FenzSynthAppDelegate::~FenzSynthAppDelegate() {
+  fenz::setSharingClientSource(nullptr);
   waitForPreparation();
   workers_.stopAndWait();  // a copy still running stops and removes its partial file
   FenzMidiHandler::setMappingSource(nullptr, nullptr, nullptr);
@@ -402,12 +404,14 @@ void FenzSynthAppDelegate::answerHandOff(const QString& message, const std::func
 }
 
 bool FenzSynthAppDelegate::openURL(const QUrl& url, OpenDone done) {
-  FenzLog("openURL %s", printable(url.toString(QUrl::FullyEncoded)).c_str());
+  const fenz::UrlRoute route = fenz::routeUrl(url);
+  // The login redirect carries the service's one-time code: its query stays out of the log.
+  const QUrl shown = route.action == fenz::UrlAction::kLoginRedirect ? url.adjusted(QUrl::RemoveQuery) : url;
+  FenzLog("openURL %s", printable(shown.toString(QUrl::FullyEncoded)).c_str());
   MainViewController& main = *mainViewController_;
   auto finish = [&done](const QString& failure = {}) {
     if (done) done(failure);
   };
-  const fenz::UrlRoute route = fenz::routeUrl(url);
   switch (route.action) {
     case fenz::UrlAction::kLoadPatchFile:
       loadPatchFromPath(route.path, [this, done = std::move(done)](const QString& failure) {
@@ -649,7 +653,8 @@ bool FenzSynthAppDelegate::mayConnectDestinationFor(bool fromLine6) const {
 fenz::SharingServiceClient* FenzSynthAppDelegate::sharingServiceClient() {
   if (!sharingClient_) {
     if (!fenz::sharingClientFactory()) {
-      FenzLog("sharingServiceClient: the sound-sharing service is not part of this build yet");
+      if (!noSharingClientLogged_) FenzLog("sharingServiceClient: the sound-sharing service is not part of this build");
+      noSharingClientLogged_ = true;
       return nullptr;
     }
     sharingClient_ = fenz::sharingClientFactory()(*this);

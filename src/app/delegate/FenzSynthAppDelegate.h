@@ -141,6 +141,8 @@ class FenzSynthAppDelegate : public QObject,
   static void destroyMidiHandlers();
 
   // ---- the sound-sharing service
+  // The one client, made by the registered factory on first use (also what sharedSharingClient
+  // answers while the delegate lives); null, said once in the log, when none is registered.
   fenz::SharingServiceClient* sharingServiceClient();
   void authorizationPageReady(const QUrl& page) override;
   void authenticated() override;
@@ -196,6 +198,7 @@ class FenzSynthAppDelegate : public QObject,
   QUrl openUrl_;
   fenz::Rotation rotation_;
   std::unique_ptr<fenz::SharingServiceClient> sharingClient_;
+  bool noSharingClientLogged_ = false;
   std::unique_ptr<MidiHost> midiHost_;
   std::unique_ptr<fenz::MailComposer> ownMailComposer_;
   // Declared last, so it ends first: what still runs there reports back to the parts above.

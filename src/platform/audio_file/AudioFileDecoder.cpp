@@ -37,9 +37,38 @@ bool AudioFileDecoder::fail(AudioFileStep step, int code, std::string error) {
   return false;
 }
 
+// libsndfile's reads of an AudioByteSource.
+static sf_count_t byteSourceLength(void* source) {
+  return static_cast<AudioByteSource*>(source)->length();
+}
+static sf_count_t byteSourceSeek(sf_count_t offset, int whence, void* source) {
+  return static_cast<AudioByteSource*>(source)->seek(offset, whence);
+}
+static sf_count_t byteSourceRead(void* dest, sf_count_t count, void* source) {
+  return static_cast<AudioByteSource*>(source)->read(dest, count);
+}
+static sf_count_t byteSourceWrite(const void*, sf_count_t, void*) {
+  return 0;
+}
+static sf_count_t byteSourceTell(void* source) {
+  return static_cast<AudioByteSource*>(source)->tell();
+}
+
 AudioFileDecoder::AudioFileDecoder(const std::string& path, int64_t maxFrames) : path_(path) {
   SF_INFO sfi{};
   file_.reset(sf_open(path.c_str(), SFM_READ, &sfi));
+  setUp(sfi, maxFrames);
+}
+
+AudioFileDecoder::AudioFileDecoder(AudioByteSource& source, const std::string& name, int64_t maxFrames) : path_(name) {
+  static SF_VIRTUAL_IO io{byteSourceLength, byteSourceSeek, byteSourceRead, byteSourceWrite, byteSourceTell};
+  SF_INFO sfi{};
+  file_.reset(sf_open_virtual(&io, SFM_READ, &sfi, &source));
+  setUp(sfi, maxFrames);
+}
+
+void AudioFileDecoder::setUp(const SF_INFO& sfi, int64_t maxFrames) {
+  const std::string& path = path_;
   if (!file_) {
     fail(AudioFileStep::Open, sf_error(nullptr), "Cannot open audio file \"" + path + "\": " + sf_strerror(nullptr));
     return;

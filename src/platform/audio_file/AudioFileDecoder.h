@@ -17,13 +17,32 @@
 
 struct sf_private_tag;
 struct SRC_STATE_tag;
+struct SF_INFO;
 
 namespace fenz {
+
+// Bytes that are not a file, read as one (a stream from the network): libsndfile's view of a file,
+// called on the decoder's thread. Answers are byte counts and positions, -1 for a failed seek.
+class AudioByteSource {
+ public:
+  virtual ~AudioByteSource() = default;
+  // The whole length, or as much as the source can promise (a stream of unknown length answers a
+  // length it will never reach, and read answers 0 at its real end).
+  virtual int64_t length() = 0;
+  // whence: SEEK_SET, SEEK_CUR or SEEK_END. The new position.
+  virtual int64_t seek(int64_t offset, int whence) = 0;
+  // Up to count bytes at the position into dest; 0 at the end.
+  virtual int64_t read(void* dest, int64_t count) = 0;
+  virtual int64_t tell() = 0;
+};
 
 class AudioFileDecoder {
  public:
   // Opens path; status() says whether it could. At most maxFrames frames are handed out.
   AudioFileDecoder(const std::string& path, int64_t maxFrames);
+  // The same over bytes that are not a file (kept by the caller for the decoder's life); name
+  // stands for the file in messages.
+  AudioFileDecoder(AudioByteSource& source, const std::string& name, int64_t maxFrames);
   ~AudioFileDecoder();
   AudioFileDecoder(const AudioFileDecoder&) = delete;
   AudioFileDecoder& operator=(const AudioFileDecoder&) = delete;
@@ -44,6 +63,7 @@ class AudioFileDecoder {
   int64_t frames() const;
 
  private:
+  void setUp(const SF_INFO& sfi, int64_t maxFrames);
   bool refill();
   bool fail(AudioFileStep step, int code, std::string error);
 

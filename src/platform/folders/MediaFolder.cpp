@@ -166,6 +166,20 @@ FileResult<std::string> readRegularFile(const std::string& path, uint64_t maxByt
   return bytes;
 }
 
+FileResult<int> openRegularFile(const std::string& path) {
+  struct stat st {};
+  FileError error;
+  const int fd = openRegular(path, &st, &error);
+  if (fd < 0) return error;
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    error = systemError(FileStep::kOpen, path, errno);
+    close(fd);
+    return error;
+  }
+  return fd;
+}
+
 FileResult<std::string> readRegularFileHead(const std::string& path, size_t count) {
   struct stat st {};
   FileError error;

@@ -58,6 +58,11 @@ FileResult<std::string> readRegularFile(const std::string& path, uint64_t maxByt
 // shorter), opened as readRegularFile opens it: a FIFO or a device is refused and never read.
 FileResult<std::string> readRegularFileHead(const std::string& path, size_t count);
 
+// The regular file at path opened for reading, as readRegularFile opens it (never blocking, never a
+// FIFO or a device; the descriptor is blocking again once it is known to be a file): its
+// descriptor, which the caller closes. For a reader that streams a file (an upload).
+FileResult<int> openRegularFile(const std::string& path);
+
 // ---- the media folder
 
 // What a copy in progress is told and asked.

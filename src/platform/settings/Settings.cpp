@@ -1,8 +1,12 @@
 #include "platform/settings/Settings.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -87,6 +91,23 @@ const char* kindOf(mode_t mode) {
   return "something special";
 }
 
+// The file holds the sound-sharing service's login, so only its owner may read it: a file made
+// here starts as 0600, and one found readable by others loses those bits. QSettings saves through
+// a temporary file that takes the mode of the file it replaces, so a file that exists before the
+// first save keeps its mode; a save through a link that led nowhere makes the file with the
+// process's umask, which the look after the save mends.
+void keepOwnerOnly(const std::string& path, bool create) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) {
+    if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) chmod(path.c_str(), st.st_mode & 07700);
+    return;
+  }
+  if (!create) return;
+  QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+}
+
 }  // namespace
 
 std::optional<std::string> Settings::unusableFile(const std::string& path) {
@@ -131,6 +152,7 @@ Settings::Settings(const std::string& iniPath) : path_(iniPath) {
   if (const std::optional<std::string> why = unusableFile(path_)) {
     refuse(*why);
   } else {
+    keepOwnerOnly(path_, false);
     store_ = std::make_unique<Store>(QString::fromStdString(path_), [this] { synchronize(); });
   }
 }
@@ -140,7 +162,7 @@ Settings::~Settings() {
   if (refusal_.empty()) {
     if (const std::optional<std::string> why = unusableFile(path_)) refuse(*why);
   }
-  store_->sync();
+  syncStore();
 }
 
 void Settings::refuse(const std::string& why) {
@@ -159,6 +181,14 @@ void Settings::refuse(const std::string& why) {
     retired->push_back(std::move(store_));
   }
   store_ = std::move(session);
+}
+
+void Settings::syncStore() {
+  const bool ownFile = refusal_.empty();
+  if (ownFile) keepOwnerOnly(path_, changed_);
+  store_->sync();
+  if (ownFile) keepOwnerOnly(path_, false);
+  changed_ = false;
 }
 
 void Settings::registerDefault(std::string_view key, SettingValue value) {
@@ -277,6 +307,7 @@ void Settings::setFloat(std::string_view key, float value) {
 
 void Settings::setString(std::string_view key, std::string_view value) {
   std::lock_guard<std::mutex> g(mutex_);
+  changed_ = true;
   store_->setValue(qkey(key), QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
 }
 
@@ -285,11 +316,13 @@ void Settings::setIntegerArray(std::string_view key, const std::vector<int>& val
   for (int n : values) list << QString::number(n);
   std::lock_guard<std::mutex> g(mutex_);
   // QSettings writes a list of one as a plain value; the readers take either form.
+  changed_ = true;
   store_->setValue(qkey(key), list);
 }
 
 void Settings::remove(std::string_view key) {
   std::lock_guard<std::mutex> g(mutex_);
+  changed_ = true;
   store_->remove(qkey(key));
 }
 
@@ -298,7 +331,7 @@ bool Settings::synchronize() {
   if (refusal_.empty()) {
     if (const std::optional<std::string> why = unusableFile(path_)) refuse(*why);
   }
-  store_->sync();
+  syncStore();
   return refusal_.empty() && store_->status() == QSettings::NoError;
 }
 

@@ -18,6 +18,9 @@
 // never opened: reading a FIFO would block start-up, and the rename would put a regular file in the
 // place of the device. Such a file is refused, at start or at any later synchronize, with one line
 // in the program log; the settings then live for this session only and synchronize answers false.
+//
+// The file keeps the sound-sharing service's login, so it is its owner's alone: made with mode
+// 0600, and a file found readable by group or others loses those bits.
 
 #include <cstdint>
 #include <initializer_list>
@@ -103,6 +106,8 @@ class Settings {
   std::optional<SettingValue> lookup(std::string_view key, size_t maxCount = SIZE_MAX) const;
   // Moves the values to a store of this session only and logs why (mutex_ held).
   void refuse(const std::string& why);
+  // Saves the store, the file kept its owner's alone (mutex_ held).
+  void syncStore();
 
   std::string path_;
   mutable std::mutex mutex_;
@@ -110,6 +115,7 @@ class Settings {
   std::unique_ptr<QTemporaryDir> scratch_;
   std::unique_ptr<QSettings> store_;
   std::string refusal_;
+  bool changed_ = false;  // written since the last save
   std::vector<std::pair<std::string, SettingValue>> registered_;
 };
 

@@ -16,6 +16,7 @@
 
 #include "app/delegate/SharingService.h"
 #include "app/support/AppHarness.h"
+#include "app/support/FakeSharingClient.h"
 #include "common/PatchCodec.h"
 #include "engine/core/AudioEngine.h"
 #include "engine/perform/ArpParams.h"
@@ -51,21 +52,12 @@ std::string escaped(const std::string& text) {
   return QByteArray(c.data(), static_cast<qsizetype>(c.size())).toPercentEncoding().toStdString();
 }
 
-class RecordingSharingClient final : public SharingServiceClient {
- public:
-  explicit RecordingSharingClient(std::vector<std::string>& log) : log_(log) {}
-  void handleRedirect(const QUrl& url) override { log_.push_back(url.toString().toStdString()); }
-
- private:
-  std::vector<std::string>& log_;
-};
-
 class AppDelegate : public testing::TestWithParam<DeviceFamily> {
  protected:
   AppDelegate() : app(GetParam()) {
     app.registerAllScreens();
     setSharingClientFactory(
-        [this](SharingLoginDelegate&) { return std::make_unique<RecordingSharingClient>(redirects); });
+        [this](SharingLoginDelegate&) { return std::make_unique<test::FakeSharingClient>(sharing); });
     EXPECT_TRUE(app.start());
     app.takeCalls();
   }
@@ -82,7 +74,7 @@ class AppDelegate : public testing::TestWithParam<DeviceFamily> {
   bool tablet() const { return GetParam() == DeviceFamily::kTablet; }
 
   AppHarness app;
-  std::vector<std::string> redirects;
+  std::shared_ptr<test::FakeSharingAccount> sharing = std::make_shared<test::FakeSharingAccount>();
 };
 
 TEST_P(AppDelegate, APatchFileReplacesTheSoundAndADamagedOneChangesNothing) {
@@ -239,8 +231,18 @@ TEST_P(AppDelegate, TheCopyPasteReturnAndTheLoginRedirect) {
 
   EXPECT_FALSE(delegate().openURL(QUrl("fenzmidi-oa2://oauth?code=abc")))
       << "handed to the client, then answered false";
-  EXPECT_EQ(redirects, std::vector<std::string>{"fenzmidi-oa2://oauth?code=abc"});
+  EXPECT_EQ(sharing->redirects, std::vector<std::string>{"fenzmidi-oa2://oauth?code=abc"});
+  FenzLogFlush();
+  EXPECT_EQ(FenzLogReadTail().value_or("").find("code=abc"), std::string::npos) << "the login's code is not logged";
   EXPECT_FALSE(delegate().openURL(QUrl("https://example.org/a.fenz")));
+}
+
+// The screens above the shell reach the one client through sharedSharingClient.
+TEST_P(AppDelegate, TheScreensReachTheOneSharingClient) {
+  SharingServiceClient* client = sharedSharingClient();
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(client, delegate().sharingServiceClient());
+  EXPECT_EQ(sharedSharingClient(), client) << "made once";
 }
 
 TEST_P(AppDelegate, APatchUrlLoadsTheSoundAndOffersItsName) {
@@ -382,6 +384,24 @@ INSTANTIATE_TEST_SUITE_P(BothFamilies, AppDelegate, testing::Values(DeviceFamily
                          [](const testing::TestParamInfo<DeviceFamily>& i) {
                            return i.param == DeviceFamily::kPhone ? std::string("Phone") : std::string("Tablet");
                          });
+
+// A build without the sharing part says so once in the log, however often the client is asked for.
+TEST(AppSharing, ABuildWithoutTheSharingPartSaysSoOnce) {
+  AppHarness app(DeviceFamily::kTablet);
+  app.registerAllScreens();
+  setSharingClientFactory(nullptr);
+  ASSERT_TRUE(app.start());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(sharedSharingClient(), nullptr);
+    EXPECT_FALSE(app.delegate->openURL(QUrl("fenzmidi-oa2://oauth?code=abc")));
+  }
+  FenzLogFlush();
+  const std::string log = FenzLogReadTail().value_or("");
+  const std::string line = "the sound-sharing service is not part of this build";
+  size_t count = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << log;
+}
 
 TEST(AppQuit, AQuitThatWouldWaitForTheStartUpIsBounded) {
   struct Case {

@@ -57,4 +57,20 @@ TEST(DesktopFiles, TheSoundTypeTakesTheFilesTheProgramLoadsAsSounds) {
   }
 }
 
+// The desktop hands the program both of its link schemes: its own links, and the sound-sharing
+// service's login redirect, which the browser opens when the login is done.
+TEST(DesktopFiles, TheEntryTakesTheProgramsLinkSchemes) {
+  QFile f(desktopFile("fenzsynth.desktop"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  QStringList types;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("MimeType=")) types = QString::fromUtf8(line.mid(9)).split(';', Qt::SkipEmptyParts);
+  const QUrl redirect(fenz::loginRedirectPrefix() + "?code=c&state=s");
+  for (const QUrl& link : {QUrl("fenzmidi://x?name=a___patch=b"), redirect}) {
+    EXPECT_NE(fenz::routeUrl(link).action, fenz::UrlAction::kRefuse) << link.toString().toStdString();
+    EXPECT_TRUE(types.contains("x-scheme-handler/" + link.scheme())) << link.scheme().toStdString();
+  }
+  EXPECT_EQ(fenz::routeUrl(redirect).action, fenz::UrlAction::kLoginRedirect);
+}
+
 }  // namespace

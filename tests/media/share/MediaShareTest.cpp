@@ -19,6 +19,7 @@
 #include "app/support/AppHarness.h"
 #include "media/library/MediaViewController.h"
 #include "media/share/MediaShareController.h"
+#include "media/share/SharingGate.h"
 #include "media/sonoma/HideView.h"
 #include "media/sonoma/SonomaCopyTool.h"
 #include "media/sonoma/SonomaPasteTool.h"
@@ -598,6 +599,7 @@ TEST_P(MediaShare, TheSharingPanelsOpenOnlyOnceTheServiceIsLoggedIn) {
 }
 
 TEST_P(MediaShare, WithoutTheSharingServiceItsEntriesSaySoOnce) {
+  media::setSharingGateHooks({});  // a build without the service's part
   MediaViewController& m = show();
   test::LogCapture log;
   for (int i = 0; i < 3; ++i) {

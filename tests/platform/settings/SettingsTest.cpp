@@ -215,6 +215,43 @@ TEST(Settings, AFileSwappedForALinkWhileRunningIsRefusedAtTheSave) {
   EXPECT_EQ(typeOf(dir.file("fifo")), static_cast<mode_t>(S_IFIFO));
 }
 
+mode_t permissionsOf(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// The file keeps the sound-sharing service's login: nobody but its owner reads it, whether it is
+// made by the first save, found readable by others, or saved through a link to nothing yet.
+TEST(Settings, TheFileIsReadableByItsOwnerOnly) {
+  TempDir dir;
+  const mode_t oldMask = umask(022);
+  std::filesystem::create_symlink(dir.file("target.ini"), dir.file("dangling.ini"));
+  writeFile(dir.file("shared.ini"), "[General]\nMidi%20Channel=9\n");
+  chmod(dir.file("shared.ini").c_str(), 0664);
+  struct Case {
+    const char* name;     // the settings file
+    const char* checked;  // the file whose mode is looked at
+  } cases[] = {{"sub/fresh.ini", "sub/fresh.ini"}, {"shared.ini", "shared.ini"}, {"dangling.ini", "target.ini"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      Settings s(dir.file(c.name));
+      s.setString("SoundCloud Access Token", "abc");
+      EXPECT_TRUE(s.synchronize());
+      EXPECT_EQ(permissionsOf(dir.file(c.checked)), 0600u);
+      s.setInteger("Midi Channel", 4);
+    }
+    EXPECT_EQ(permissionsOf(dir.file(c.checked)), 0600u) << "after the last save";
+    EXPECT_EQ(Settings(dir.file(c.name)).stringForKey("SoundCloud Access Token"), "abc");
+  }
+  // Opened only to read, a file readable by others is closed to them at once.
+  writeFile(dir.file("read.ini"), "");
+  chmod(dir.file("read.ini").c_str(), 0644);
+  Settings reader(dir.file("read.ini"));
+  EXPECT_EQ(permissionsOf(dir.file("read.ini")), 0600u);
+  umask(oldMask);
+}
+
 TEST(Settings, TheSharedInstanceIsTheOneInstalled) {
   TempDir dir;
   Settings mine(dir.file("a.ini"));
