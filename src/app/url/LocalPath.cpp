@@ -80,9 +80,10 @@ QUrl fileUrlFromPath(const QString& path) {
   return QUrl::fromEncoded("file://" + bytes.toPercentEncoding("/!$&'()*+,;=:@~"), QUrl::StrictMode);
 }
 
+// Always from the path's bytes: QUrl decodes the escapes of a noncharacter (U+FFFF) into
+// replacement characters, so a URL parsed from its text would name another file.
 QString localPathOf(const QUrl& fileUrl) {
   const QByteArray bytes = QByteArray::fromPercentEncoding(fileUrl.path(QUrl::FullyEncoded).toLatin1());
-  if (QUtf8StringView(bytes).isValidUtf8()) return fileUrl.toLocalFile();
   const QString host = fileUrl.host();
   return (host.isEmpty() ? QString() : QStringLiteral("//") + host) + localPathFromBytes(bytes);
 }

@@ -63,10 +63,11 @@ UrlRoute routeUrl(const QUrl& url) {
     return {UrlAction::kImportMedia, path, {}};
   }
   if (url.scheme() == kDamagedScheme) {
+    // Decoded by hand: QUrl's decoding would turn a noncharacter into replacement characters.
     return {UrlAction::kBadLink,
             {},
             QStringLiteral("The link \u201C%1\u201D is damaged, and FenzSynth cannot open it.")
-                .arg(url.path(QUrl::FullyDecoded))};
+                .arg(localPathFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())))};
   }
   if (text.startsWith(loginRedirectPrefix())) return {UrlAction::kLoginRedirect, {}, {}};
   if (url.scheme() != kScheme) return {UrlAction::kRefuse, {}, {}};

@@ -33,14 +33,27 @@ TEST(LocalPath, BytesSurviveTheTripThroughText) {
   EXPECT_EQ(fenz::localPathFromBytes("/tmp/\xc3\xa9t\xc3\xa9.wav"), QString::fromUtf8("/tmp/été.wav"));
 }
 
-TEST(LocalPath, AFileWhoseNameIsNotUtf8OpensThroughItsUrl) {
+// The path of a file URL is the file's, whether the URL was made from the path or parsed from
+// its text (as the running copy gets it): names that are not UTF-8, and names with a noncharacter,
+// which QUrl's own decoding turns into replacement characters.
+TEST(LocalPath, AFileUrlParsedFromItsTextNamesTheSameFile) {
+  fenz::test::TempDir dir;
+  for (const QByteArray& name : {QByteArray("/take \xe9t\xe9.wav"), QByteArray("/\xef\xbf\xbfPad.fenz"),
+                                QByteArray("/a\xef\xb7\x90"
+                                           "b.wav")}) {
+    const QByteArray raw = QByteArray::fromStdString(dir.path()) + name;
+    const QUrl url = fenz::fileUrlFromPath(fenz::localPathFromBytes(raw));
+    EXPECT_EQ(fenz::localPathBytes(fenz::localPathOf(url)), raw) << name.toHex().constData();
+    EXPECT_EQ(fenz::localPathBytes(fenz::localPathOf(QUrl(url.toString(QUrl::FullyEncoded)))), raw)
+        << url.toString(QUrl::FullyEncoded).toStdString();
+  }
+}
+
+TEST(LocalPath, AFileWhoseNameIsNotUtf8Opens) {
   fenz::test::TempDir dir;
   const QByteArray raw = QByteArray::fromStdString(dir.path()) + "/take \xe9t\xe9.wav";
   std::ofstream(raw.toStdString()) << "RIFF";
   const QString path = fenz::localPathFromBytes(raw);
-  const QUrl url = fenz::fileUrlFromPath(path);
-  EXPECT_EQ(fenz::localPathBytes(fenz::localPathOf(QUrl(url.toString(QUrl::FullyEncoded)))), raw)
-      << url.toString(QUrl::FullyEncoded).toStdString();
   QFile file;
   QString error;
   ASSERT_TRUE(fenz::openLocalFile(file, path, &error)) << error.toStdString();

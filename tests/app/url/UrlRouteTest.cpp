@@ -57,6 +57,7 @@ TEST(UrlRoute, ADamagedLinkIsRefusedAndNeverTakenAsAFile) {
       {"fenzmidi:name=\x01x", "\u201Cfenzmidi:name=\\x01x\u201D"},
       {"fenzmidi:name=%ZZ", "\u201Cfenzmidi:name=%ZZ\u201D"},
       {"FENZMIDI:a b", "\u201CFENZMIDI:a b\u201D"},
+      {"fenzmidi:\xef\xbf\xbf x", "\u201Cfenzmidi:\uFFFF x\u201D"},  // a noncharacter stays itself
       {"fenzmidi:name=" + longName + " ___patch=x",
        "\u201Cfenzmidi:name=nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn\u2026\u201D"},
   };
