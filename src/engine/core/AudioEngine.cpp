@@ -275,6 +275,33 @@ void AudioEngine::endNotesOf(const AudioInstrument* instrument) {
   });
 }
 
+void AudioEngine::dropQueuedNotesOf(const AudioInstrument* instrument) {
+  if (!instrument) return;
+  // An update or release leads back to its note-on through prevEvent; every event of one note
+  // carries its id, so the walk stops where a slot already holds another note.
+  auto ofQueuedNote = [](const AudioEvent& e) {
+    const AudioEvent* on = &e;
+    while (on->type != AudioEvent::kEventOn) {
+      on = on->prevEvent;
+      if (!on || on->id != e.id) return false;
+    }
+    return !on->voice && on->status == AudioEvent::kEventInitialized;
+  };
+  auto queued = [&](const AudioEvent& e) {
+    return e.instrument == instrument && eventPool.isCommitted(&e) && e.status == AudioEvent::kEventInitialized;
+  };
+  // The followers are marked first, while the chains they are found by are whole; then they go
+  // with their note-ons.
+  eventPool.forEachUsed([&](AudioEvent& e) {
+    if (queued(e) && e.type != AudioEvent::kEventOn && ofQueuedNote(e)) e.status = AudioEvent::kEventCancelled;
+  });
+  eventPool.forEachUsed([&](AudioEvent& e) {
+    if (e.instrument != instrument || !eventPool.isCommitted(&e)) return;
+    const bool follower = e.type != AudioEvent::kEventOn && e.status == AudioEvent::kEventCancelled;
+    if (follower || (e.type == AudioEvent::kEventOn && queued(e) && !e.voice)) returnEvent(&e);
+  });
+}
+
 int AudioEngine::calc(short* out, unsigned long N, float* recOut, int quality) {
   assert(N <= static_cast<unsigned long>(maxBufferLen) && "N <= maxBufferLen");
   fenz::RenderScope renderScope;

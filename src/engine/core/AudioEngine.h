@@ -55,6 +55,10 @@ class AudioEngine {
   // no longer plays the instrument (its sample memory is about to be rewritten). Under the engine
   // lock, never inside calc().
   void endNotesOf(const AudioInstrument* instrument);
+  // Drops every note of the instrument that has not started yet (its note-on still waits for a
+  // voice): its note-on and the events queued after it go back to the pool. Sounding notes and
+  // their queued events are left alone. Under the engine lock, never inside calc().
+  void dropQueuedNotesOf(const AudioInstrument* instrument);
 
   // Renders N frames (a multiple of the raster, at most maxBufferLen). Returns 1 when a note-on of
   // a recording instrument was dispatched in this block.

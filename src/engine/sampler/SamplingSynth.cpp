@@ -19,6 +19,7 @@ void SamplingSynth::init(float freq_, int key_, float glideFreq_, int glideKey_,
                          long long time) {
   NoteGenerator::init(freq_, key_, glideFreq_, glideKey_, velocity_, pan_, time);
   loopCount = 0;
+  endsWithSample = false;
   int slot = key_ % SamplingInstrument::kMaxSamples;
   if (slot < 0) slot += SamplingInstrument::kMaxSamples;
   sample = instrument->getSample(slot);
@@ -43,7 +44,22 @@ void SamplingSynth::calcOff(float* buffer, unsigned long N, int /*quality*/) { r
 
 void SamplingSynth::startOffPhase() { envelope.startOffPhase(); }
 
-bool SamplingSynth::offPhaseFinished() const { return envelope.offPhaseFinished(); }
+bool SamplingSynth::offPhaseFinished() const {
+  return envelope.offPhaseFinished() || (endsWithSample && playedOut());
+}
+
+void SamplingSynth::finishOn(Sample* s) {
+  sample = s;
+  endsWithSample = true;
+  loopCount = 0;
+  playPos.store(s->start > 0 ? s->start : 0, std::memory_order_relaxed);
+}
+
+bool SamplingSynth::playedOut() const {
+  if (!sample || !sample->getData() || sample->getChannels() != channels) return true;  // plays silence
+  const int64_t end = sample->end < sample->length ? sample->end : sample->length;
+  return playPos.load(std::memory_order_relaxed) >= end;
+}
 
 void SamplingSynth::render(float* buffer, unsigned long N, bool held) {
   // The engine never hands more than the instrument's block length; longer calls go in pieces.
@@ -80,7 +96,7 @@ void SamplingSynth::fill(unsigned long N) {
     int64_t start = sample->start, end = sample->end;
     if (start < 0) start = 0;
     if (end > sample->length) end = sample->length;
-    const bool looping = sampler::loops(params->param(sampler::kSample).value);
+    const bool looping = !endsWithSample && sampler::loops(params->param(sampler::kSample).value);
     while (done < N && end > start) {
       if (pos >= end) pos = looping ? start : end;
       if (pos < start) pos = start;

@@ -26,6 +26,11 @@ class SamplingSynth : public NoteGenerator {
   void startOffPhase() override;
   bool offPhaseFinished() const override;
 
+  // Moves the sounding note onto s, played once from its start whatever the loop switch says; once
+  // released, the note ends as soon as s has played out instead of at the end of its release.
+  // Under the engine lock (the tape hands a voice the faded tail of what it played this way).
+  void finishOn(Sample* s);
+
   // The next frame to play; other threads read it to show the position.
   int64_t getPlayPos() const { return playPos.load(std::memory_order_relaxed); }
   Sample* getSample() const { return sample; }
@@ -34,6 +39,7 @@ class SamplingSynth : public NoteGenerator {
   std::atomic<int64_t> playPos{0};
   int loopCount = 0;
   Sample* sample = nullptr;
+  bool endsWithSample = false;  // set by finishOn until the next note
   AlignedBuffer frameBuffer;  // interleaved frames of the current block before the envelope
   ADSREnvelope envelope;
 
@@ -41,6 +47,7 @@ class SamplingSynth : public NoteGenerator {
   void render(float* buffer, unsigned long N, bool held);
   // Fills frameBuffer with N frames of the window (silence where nothing is left to play).
   void fill(unsigned long N);
+  bool playedOut() const;  // nothing of the window is left to play
   void copyFrames(float* out, int64_t pos, int64_t k, int64_t start, int64_t end, bool looping) const;
 
   unsigned long capacity;  // frames that fit in frameBuffer

@@ -220,15 +220,16 @@ int AudioTape::loadFile(const std::string& path, float* into, int maxFrames) {
 
 // Each voice that plays the tape goes on with the next kFadeFrames frames it would have played,
 // copied into a tail of its own and faded to silence, so the buffer can be rewritten under it
-// without a click. Its envelope goes on as it was; the note playing now is released.
+// without a click. The tail plays once, whatever the loop switch says later; the note playing now
+// is released, and the voice ends as soon as its tail has played out, so the player's few voices
+// are free again for the next playback instead of sitting out a silent release.
 void AudioTape::fadeOutTapeVoicesLocked() {
-  if (playbackEvent_.refersToLiveNote() && !playbackEvent_.event->voice &&
-      playbackEvent_.event->status == AudioEvent::kEventInitialized) {
-    // A playback note that has not started yet would start on the new file. Nothing of it has
-    // sounded: it ends with every note of the player, at once.
-    engine_.endNotesOf(&player_);
-    return;
-  }
+  // A note still held is released (stopPlayback has queued the release of the one it stopped).
+  auto release = [&](AudioVoice* v) {
+    AudioEvent* on = v->getOnEvent();
+    const bool releaseQueued = on == playbackEvent_.event && !isPlaying_;
+    if (!v->getOffEvent() && !releaseQueued) engine_.putOffEvent(engine_.getTime(), {on, on->id}, 0.0f);
+  };
   Sample& tape = player_.samples[0];
   const bool looping = isLoopPlayback();
   bool slotTaken[kFadeSlots] = {};
@@ -244,7 +245,8 @@ void AudioTape::fadeOutTapeVoicesLocked() {
     int k = 0;
     while (k < kFadeSlots && slotTaken[k]) ++k;
     if (k == kFadeSlots) {  // more voices than the player has: none left to fade
-      synth->sample = &player_.samples[kSilentSlot];
+      synth->finishOn(&player_.samples[kSilentSlot]);
+      release(v);
       continue;
     }
     slotTaken[k] = true;
@@ -266,15 +268,13 @@ void AudioTape::fadeOutTapeVoicesLocked() {
     tail.channels = kChannels;
     tail.length = tail.end = kFadeFrames;
     tail.start = 0;
-    synth->sample = &tail;
-    synth->loopCount = 0;
-    synth->playPos.store(0, std::memory_order_relaxed);
-    // A note still held is released (stopPlayback has queued the release of the one it stopped).
-    AudioEvent* on = v->getOnEvent();
-    const bool releaseQueued = on == playbackEvent_.event && !isPlaying_;
-    if (!v->getOffEvent() && !releaseQueued) engine_.putOffEvent(engine_.getTime(), {on, on->id}, 0.0f);
+    synth->finishOn(&tail);
+    release(v);
   }
-  // The tails play once: a load starts without a loop.
+  // A playback note that has not started yet would start on the new file. Nothing of it has
+  // sounded: it goes, and nothing else with it.
+  engine_.dropQueuedNotesOf(&player_);
+  // A load starts without a loop.
   player_.getProgram()->group(0).param(sampler::kSample).set(0.0f);
 }
 

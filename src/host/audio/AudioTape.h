@@ -15,11 +15,12 @@
 //   and loadFile wait for a running save; a new save joins the one before it.
 // - One buffer serves for the life of the tape. A load first, under the lock, ends any recording,
 //   moves each voice still playing the tape (a released voice reads on through its release) onto
-//   a few milliseconds of what it would have played next, faded out, in a slot of its own, and
-//   detaches the player's sample; then reads the file into the buffer without the lock, where the
-//   render thread cannot reach it; then attaches the sample again under the lock. So the render
-//   thread never reads a half-written tape, a sounding tape ends without a click (a playback
-//   started meanwhile waits for the fade), and nothing slow runs under the lock.
+//   a few milliseconds of what it would have played next, faded out, in a slot of its own (the
+//   voice ends with it), drops a playback note not yet started, and detaches the player's
+//   sample; then reads the file into the buffer without the lock, where the render thread cannot
+//   reach it; then attaches the sample again under the lock. So the render thread never reads a
+//   half-written tape, a sounding tape ends without a click (a playback started meanwhile waits
+//   for the fade), and nothing slow runs under the lock.
 
 #include <atomic>
 #include <cstdint>

@@ -10,6 +10,8 @@
 #include "support/RenderGuard.h"
 
 using fenz::test::GenCall;
+using fenz::test::GenLogEntry;
+using fenz::test::StubGenerator;
 using fenz::test::StubInstrument;
 
 namespace {
@@ -269,6 +271,49 @@ TEST(EndNotes, EndsEveryNoteOfOneInstrumentOnly) {
   for (int i = 0; i < 30; ++i) rig.render(64);  // nothing queued comes back to life
   EXPECT_EQ(rig.engine.countActiveVoices(), 1);
   EXPECT_EQ(rig.engine.getFirstVoice()->getInstrument(), &other);
+}
+
+// Dropping an instrument's queued notes takes out the notes still waiting for a voice, with the
+// slides and releases queued after them; a sounding note keeps its queued slide and release, and
+// other instruments keep their notes.
+TEST(EndNotes, DropsOnlyTheNotesNotYetStarted) {
+  Rig rig;
+  StubInstrument other(8, 256);
+  rig.engine.addInstrument(1, &other);
+  rig.engine.setMaxVoicesActive(100);
+  AudioEventRef sounding = rig.on(0, 60);
+  rig.render(64);
+  const long long t = rig.engine.getTime() + 640;
+  AudioEventRef slide = rig.engine.putUpdateEvent(t, sounding, 62, 0.8f, 1.0f, 0.5f);
+  rig.engine.putOffEvent(t + 64, slide, 0.0f);
+  AudioEventRef waiting = rig.on(t, 64);
+  AudioEventRef waitingSlide = rig.engine.putUpdateEvent(t + 64, waiting, 65, 0.8f, 1.0f, 0.5f);
+  rig.engine.putOffEvent(t + 128, waitingSlide, 0.0f);
+  rig.on(t, 67, &other);
+  ASSERT_EQ(rig.engine.eventsInUse(), 7);
+
+  rig.engine.dropQueuedNotesOf(&rig.synth);
+  EXPECT_EQ(rig.engine.eventsInUse(), 4);
+  EXPECT_FALSE(waiting.refersToLiveNote());
+  EXPECT_TRUE(slide.refersToLiveNote());
+  for (int i = 0; i < 20; ++i) rig.render(64);
+  // The sounding note slid and was released; the dropped note never started.
+  int inits = 0, updates = 0, releases = 0;
+  for (int g = 0; g < rig.synth.getNumGenerators(); ++g) {
+    const StubGenerator& gen = *rig.synth.stub(g);
+    for (int i = 0; i < gen.logCount && i < StubGenerator::kLogLen; ++i) {
+      const GenLogEntry& e = gen.entries[static_cast<size_t>(i)];
+      inits += e.call == GenCall::Init;
+      updates += e.call == GenCall::Update;
+      releases += e.call == GenCall::StartOff;
+    }
+  }
+  EXPECT_EQ(inits, 1);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(rig.engine.countActiveVoices(), 1);
+  EXPECT_EQ(rig.engine.getFirstVoice()->getInstrument(), &other);
+  EXPECT_EQ(rig.engine.diagnostics().chainMismatches.load(), 0u);
 }
 
 TEST(StaleReferences, ReleaseAfterCancelDoesNotStopAnotherNote) {

@@ -291,6 +291,33 @@ TEST(SamplingSynth, LaterVoiceReplacesTheEarlierOne) {
   EXPECT_EQ(rig.engine.countActiveVoices(), 2);
 }
 
+// finishOn moves a sounding note onto another slot: it plays that slot once from its start, the
+// loop switch notwithstanding, and a released note ends as soon as the slot has played out rather
+// than at the end of its release; a note still held stays, silent.
+TEST(SamplingSynth, FinishOnPlaysASlotOnceAndEndsWithIt) {
+  for (const bool released : {false, true}) {
+    SCOPED_TRACE(released ? "released" : "held");
+    SamplerRig rig;
+    rig.setParam(0, sampler::kRelease, 0.45f);  // about a second
+    rig.loop(true);
+    std::vector<float> tape(2 * 8192, 0.5f), tail = rampSamples(300);
+    loadSlot(rig.inst.samples[0], tape, 0, 8192);
+    loadSlot(rig.inst.samples[1], tail, 0, 300);
+    AudioEventRef note = rig.on(0, 0);
+    std::vector<float> l, r;
+    rig.render(512, l, r);
+    auto* synth = static_cast<SamplingSynth*>(rig.engine.getFirstVoice()->getGenerator());
+    synth->finishOn(&rig.inst.samples[1]);
+    if (released) rig.off(512, note);
+    rig.render(1536, l, r);
+    for (size_t j = 0; j < 300; ++j)
+      ASSERT_NEAR(l[512 + j] / rampValue(static_cast<int64_t>(j), 0), 1.0f, released ? 0.01f : 1e-6f) << j;
+    for (size_t t = 812; t < l.size(); ++t) ASSERT_EQ(l[t], 0.0f) << t;
+    EXPECT_EQ(rig.engine.countActiveVoices(), released ? 0 : 1);
+    EXPECT_EQ(synth->isBusy(), !released);
+  }
+}
+
 TEST(SamplingSynth, VoiceLimitsNeverCancelSamplePlayers) {
   SamplerRig rig;
   rig.engine.setMaxVoicesActive(1);

@@ -207,13 +207,16 @@ TEST(AudioThreads, LoadingFilesWhileTheRenderThreadPlaysTheTape) {
       }
     }
   });
-  for (int i = 0; i < 40; ++i) {
+  // A failed round stops the loop (the render thread must still be joined).
+  for (int i = 0; i < 40 && !HasFailure(); ++i) {
     rig.manager->loadFile(i % 2 ? a : b);
-    ASSERT_EQ(rig.manager->getSampleLength(), i % 2 ? 40000 : 60000);
+    EXPECT_EQ(rig.manager->getSampleLength(), i % 2 ? 40000 : 60000);
     rig.manager->setLoopPlayback(i % 4 < 2);
-    rig.manager->startPlayback();
+    // Counted from before the start: here a file without the loop plays out in well under a
+    // millisecond, which a main thread taken off the processor for a moment would miss.
     const int64_t before = heard.load();
-    ASSERT_TRUE(waitUntil([&] { return heard.load() > before + 300; })) << "round " << i;
+    rig.manager->startPlayback();
+    EXPECT_TRUE(waitUntil([&] { return heard.load() > before + 300; })) << "round " << i;
     if (i % 3 == 0) rig.manager->stopPlayback();  // some loads come while the voice releases
   }
   stop.store(true);

@@ -211,6 +211,103 @@ TEST(TapePlayback, PlaybackStartedRightAfterALoadWaitsForTheFade) {
   EXPECT_LT(lastPositive, firstNegative) << "the old take's fade and the new file sounded together";
 }
 
+// Files of one level each: left 0.5 and right 0.25, or left -0.25 and right 0.5, as the output
+// hears them.
+struct LevelFile {
+  std::string path;
+  int left;
+};
+
+LevelFile writeLevelFile(const TempDir& dir, const char* name, float left, float right) {
+  const std::string path = dir.file(name);
+  EXPECT_EQ(writeSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 2, 60000,
+                           [=](int64_t, int c) { return c == 0 ? left : right; }),
+            "");
+  return {path, static_cast<int>(left * 32767.0f)};
+}
+
+// Frames of the interleaved output, from frame `from` on, whose left channel is not the file's.
+int framesNotOf(const LevelFile& f, const std::vector<int16_t>& out, size_t from) {
+  int wrong = 0;
+  for (size_t i = 2 * from; i < out.size(); i += 2) wrong += std::abs(out[i] - f.left) > 2;
+  return wrong;
+}
+
+// Loads follow each other faster than the tape player's release (about a second): each one fades
+// the voice that plays out into a tail, and the playback started after it must sound, on its own
+// file alone, every time. The order is that of the threads test that once found it silent: load,
+// the loop switch, play, and on every third round stop before the next load.
+TEST(TapePlayback, PlaybackAfterLoadsInQuickSuccessionAlwaysSounds) {
+  TempDir dir;
+  HostRig rig;
+  const LevelFile files[] = {writeLevelFile(dir, "a.wav", 0.5f, 0.25f), writeLevelFile(dir, "b.wav", -0.25f, 0.5f)};
+  const uint64_t refused = rig.engine->diagnostics().refusedEvents.load();
+  for (int round = 0; round < 8; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const LevelFile& f = files[round % 2];
+    rig.manager->loadFile(f.path);
+    rig.manager->setLoopPlayback(round % 4 < 2);
+    rig.manager->startPlayback();
+    std::vector<int16_t> out;
+    rig.run(2048, 256, &out);
+    EXPECT_EQ(framesNotOf(f, out, AudioTape::kFadeFrames + 256), 0) << "after the fade, not the new file alone";
+    EXPECT_GE(rig.manager->getPlaybackFrame(), 1024) << "no voice plays the new file";
+    if (round % 3 == 0) rig.manager->stopPlayback();
+  }
+  EXPECT_EQ(rig.engine->diagnostics().refusedEvents.load(), refused) << "a playback note ended unheard";
+  EXPECT_EQ(rig.engine->diagnostics().chainMismatches.load(), 0u);
+}
+
+// What a load fades out is a tail that plays once and is then over: the loop switch turned on
+// afterwards does not bring it back, and its voice leaves with the fade rather than holding one
+// of the player's few voices through a silent release.
+TEST(TapePlayback, AFadedTailPlaysOnceAndItsVoiceEndsWithIt) {
+  TempDir dir;
+  HostRig rig;
+  loadTone(rig, dir, 100000);
+  rig.manager->setLoopPlayback(true);
+  rig.manager->startPlayback();
+  rig.run(4096);
+  rig.manager->loadFile(dir.file("tone.wav"));
+  rig.manager->setLoopPlayback(true);
+  std::vector<int16_t> out;
+  rig.run(4096, 256, &out);
+  EXPECT_GT(peakOf(out, 0, 2 * 128), 5000) << "the fade did not start where the tape was";
+  EXPECT_EQ(peakOf(out, 2 * (AudioTape::kFadeFrames + 256)), 0) << "the faded tail played again";
+  EXPECT_EQ(rig.engine->countActiveVoices(), 0);
+  EXPECT_EQ(rig.engine->eventsInUse(), 0);
+}
+
+// A playback note still queued when the next load comes never sounds, and the load fades the
+// voice still sounding from the load before it as any other, without a click.
+TEST(TapePlayback, ALoadBeforeAQueuedPlaybackStartsKeepsTheFadeGoing) {
+  TempDir dir;
+  HostRig rig;
+  loadTone(rig, dir, 100000);
+  const LevelFile other = writeLevelFile(dir, "other.wav", -0.25f, 0.5f);
+  rig.manager->startPlayback();
+  rig.run(4096);
+  std::vector<int16_t> out;
+  rig.run(256, 256, &out);
+  const int level = peakOf(out);
+  ASSERT_GT(level, 10000);
+  rig.manager->loadFile(other.path);
+  rig.manager->startPlayback();  // queued for the end of the fade
+  rig.manager->loadFile(other.path);
+  rig.run(4096, 256, &out);
+  EXPECT_GT(peakOf(out, 2 * 256, 2 * 256 + 64), level / 2) << "the fade was cut off";
+  EXPECT_LT(largestStep(out), level / 4) << "the tape clicked at the second load";
+  EXPECT_EQ(peakOf(out, 2 * 256 + 2 * (AudioTape::kFadeFrames + 256)), 0) << "the queued playback sounded";
+  EXPECT_EQ(rig.engine->countActiveVoices(), 0);
+  EXPECT_EQ(rig.engine->eventsInUse(), 0);
+  EXPECT_FALSE(rig.manager->inPlayback());
+
+  rig.manager->startPlayback();
+  out.clear();
+  rig.run(2048, 256, &out);
+  EXPECT_EQ(framesNotOf(other, out, 1024), 0) << "the next playback is not the new file";
+}
+
 TEST(ClickModes, WhoSwitchesTheClick) {
   HostRig rig;
   struct Step {
