@@ -52,7 +52,8 @@ class JackMidiService : public MidiService {
                                             std::vector<std::string>* errors) override;
   // Follows the MIDI connections of the graph from each candidate's client, through every other
   // program (a program may forward what it receives), until one reaches our input port. Ports
-  // flagged JackPortIsPhysical (the system's, a2j's) are hardware: they end a path.
+  // flagged JackPortIsPhysical (the system's, a2j's) are hardware: they end a path. A bridge that
+  // holds several ALSA programs' software ports in one client counts as one program.
   std::vector<MidiEndpoint> destinationsLoopingBack(const std::vector<MidiEndpoint>& candidates) override;
   bool send(const MidiOutMessage& message) override { return output_.push(message); }
   uint64_t droppedOutput() const override { return output_.dropped(); }
