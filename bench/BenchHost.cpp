@@ -5,10 +5,12 @@
 // rack's MIDI host and the loop work that applies parked MIDI values, exactly as the application's
 // render callback does. The Qt core event loop stands in for the main thread.
 //
-//   fenz_bench_host [--program N] [--bench-voices] [--no-midi] [--seconds S] [--stats FILE]
+//   fenz_bench_host [--program N] [--bench-voices] [--no-midi] [--midi-everywhere] [--seconds S] [--stats FILE]
 //
 // --bench-voices raises the device table's sounding-voice limit to 128 (the benchmark option; the
 // output names it). --no-midi opens no MIDI service (to measure what its JACK client costs idle).
+// --midi-everywhere connects the MIDI client as the application does, to every source and every
+// destination the system MIDI handler accepts (to reproduce a session with other MIDI programs).
 // The program is one of the factory bank (default 8, "Driven Fifths"). Every second, and at the end, it writes to FILE
 // (default: standard output) one line: callbacks, late callbacks (longer than the audio they render), the longest,
 // resident memory.
@@ -46,12 +48,13 @@ constexpr int kEngineVoices = 128;
 
 // The application's answers for the system MIDI client: every note to the keyboard's performer,
 // velocity on, nothing consumed. Unlike the application it takes input from the benchmark's
-// player only and sends nowhere: a peer's MIDI output and input on the same server would close a
-// loop in the JACK graph, which the server cannot order (every cycle would end in an xrun).
+// player only and sends nowhere, so that no MIDI of the peer's plays a part in what is measured
+// (taking amsynth's output, FenzSynth's MIDI client would run after amsynth in every cycle);
+// --midi-everywhere allows every source and destination, as the application does.
 class BenchDelegate final : public MidiDelegate {
  public:
   static constexpr const char* kPlayer = "fenz-bench-player:";
-  explicit BenchDelegate(fenz::RackMidiHost& host) : host_(host) {}
+  BenchDelegate(fenz::RackMidiHost& host, bool everywhere) : host_(host), everywhere_(everywhere) {}
   void keyOn(int64_t time, uint16_t key, float velocity, int performer) override {
     host_.keyOn(time, key, velocity, performer, kSourceMidi);
   }
@@ -61,12 +64,13 @@ class BenchDelegate final : public MidiDelegate {
   int getPerformerIdxForHandler(MidiHandler*, int) override { return fenz::kKeyboardPerformer; }
   void didProgramChange(int, int) override {}
   bool mayConnectSource(const fenz::MidiEndpoint* e, int, MidiHandler*) override {
-    return e && (e->address.rfind(kPlayer, 0) == 0 || e->name.rfind(kPlayer, 0) == 0);
+    return everywhere_ || (e && (e->address.rfind(kPlayer, 0) == 0 || e->name.rfind(kPlayer, 0) == 0));
   }
-  bool mayConnectDestination(const fenz::MidiEndpoint*, int, MidiHandler*) override { return false; }
+  bool mayConnectDestination(const fenz::MidiEndpoint*, int, MidiHandler*) override { return everywhere_; }
 
  private:
   fenz::RackMidiHost& host_;
+  bool everywhere_;
 };
 
 // The application's loop work, less the on-screen wheels: parked MIDI values are applied.
@@ -88,7 +92,8 @@ void quit(int) {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: fenz_bench_host [--program N] [--bench-voices] [--no-midi] [--seconds S] [--stats FILE]\n");
+               "usage: fenz_bench_host [--program N] [--bench-voices] [--no-midi] [--midi-everywhere] [--seconds S] "
+               "[--stats FILE]\n");
   return 2;
 }
 
@@ -96,7 +101,7 @@ int usage() {
 
 int main(int argc, char** argv) {
   int program = 8;
-  bool benchVoices = false, midi = true;
+  bool benchVoices = false, midi = true, everywhere = false;
   double seconds = 0.0;
   std::string statsPath;
   for (int i = 1; i < argc; ++i) {
@@ -107,6 +112,8 @@ int main(int argc, char** argv) {
       benchVoices = true;
     else if (a == "--no-midi")
       midi = false;
+    else if (a == "--midi-everywhere")
+      everywhere = true;
     else if (a == "--seconds" && i + 1 < argc)
       seconds = std::atof(argv[++i]);
     else if (a == "--stats" && i + 1 < argc)
@@ -142,7 +149,7 @@ int main(int argc, char** argv) {
   rack.setMaxVoicesInRelease(fenz::voicesInReleaseFor(cpuSpeed));
 
   fenz::RackMidiHost midiHost(rack, manager);
-  BenchDelegate delegate(midiHost);
+  BenchDelegate delegate(midiHost, everywhere);
   CoreMidiHandler::sharedHandlerWithDelegate(
       &delegate, midiHost, fenz::openMidiService(midi ? "jack" : "none", CoreMidiHandler::kClientName));
   for (MidiHandler* h : MidiHandler::getAllHandler()) h->setIsOnmi(true);

@@ -1,5 +1,6 @@
 #include "midi/system/CoreMidiHandler.h"
 
+#include <set>
 #include <string_view>
 
 #include "common/DiagnosticReport.h"
@@ -92,13 +93,32 @@ void CoreMidiHandler::connectDestinations() {
   if (!service_) return;
   MidiDelegate* d = delegate();
   const std::vector<fenz::MidiEndpoint> all = service_->destinations();
-  std::vector<fenz::MidiEndpoint> kept;
-  for (size_t i = 0; i < all.size() && kept.size() < static_cast<size_t>(kMaxDestinations); ++i) {
-    const int index = static_cast<int>(i);
-    if (d && !d->mayConnectDestination(&all[i], index, this)) continue;
-    FenzLog("Connect Destination %d: %s", index, printable(all[i].name).c_str());
-    kept.push_back(all[i]);
+  std::vector<fenz::MidiEndpoint> allowed;
+  std::vector<int> indices;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (d && !d->mayConnectDestination(&all[i], static_cast<int>(i), this)) continue;
+    allowed.push_back(all[i]);
+    indices.push_back(static_cast<int>(i));
   }
+  // A program that plays into our input gets none of our output: one that forwards what it
+  // receives would send every note back, and with MIDI through on here the two would echo it for
+  // ever. Its input still plays the synthesizer. Logged once while it stays left out.
+  std::set<std::string> looping, leftOut;
+  for (const fenz::MidiEndpoint& e : service_->destinationsLoopingBack(allowed)) looping.insert(e.address);
+  std::vector<fenz::MidiEndpoint> kept;
+  for (size_t i = 0; i < allowed.size() && kept.size() < static_cast<size_t>(kMaxDestinations); ++i) {
+    const std::string name = printable(allowed[i].name);
+    if (looping.count(allowed[i].address)) {
+      if (!loopsLogged_.count(allowed[i].address))
+        FenzLog("Destination %d: %s left out: its program plays into %s, so what we send would come back (a MIDI loop)",
+                indices[i], name.c_str(), kInPortName);
+      leftOut.insert(allowed[i].address);
+      continue;
+    }
+    FenzLog("Connect Destination %d: %s", indices[i], name.c_str());
+    kept.push_back(allowed[i]);
+  }
+  loopsLogged_ = std::move(leftOut);
   // Only what the service connected counts: a destination that failed is none, and a client
   // whose every connection failed is no output.
   std::vector<std::string> errors;

@@ -14,6 +14,9 @@
 //   on its own stack and hands it to the service's lock-free queue: no lock, no allocation, no
 //   post. A full queue drops the message (the service counts it).
 //
+// A destination whose program plays back into our input port (the service tells which) is left
+// out, so no MIDI loop closes through another program; hardware ports always connect.
+//
 // Only one output family is registered with MidiOut at a time: at each set-up change this handler
 // replaces the registered outputs with itself when it has a destination; losing its destinations
 // it removes only itself, leaving the others alone.
@@ -21,6 +24,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -94,4 +98,6 @@ class CoreMidiHandler final : public MidiHandler, public MidiOutProtocol, privat
   std::map<std::string, std::unique_ptr<CoreMidiMsg>> sourceMsgs_;
   CoreMidiMsg mergedMsg_;         // packets whose source the service cannot tell
   uint64_t droppedReported_ = 0;  // main thread
+  // Destinations left out at the last connectDestinations because they loop back (main thread).
+  std::set<std::string> loopsLogged_;
 };

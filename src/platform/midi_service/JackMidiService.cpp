@@ -4,10 +4,25 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "platform/PlatformLog.h"
 
 namespace fenz {
+namespace {
+
+// The client part of a port's full name, "client:port".
+std::string clientOf(jack_port_t* port) {
+  const std::string full = jack_port_name(port);
+  const size_t shortLength = std::strlen(jack_port_short_name(port));
+  return full.size() > shortLength ? full.substr(0, full.size() - shortLength - 1) : std::string();
+}
+
+bool isPhysical(jack_port_t* port) {
+  return (jack_port_flags(port) & JackPortIsPhysical) != 0;
+}
+
+}  // namespace
 
 std::unique_ptr<JackMidiService> JackMidiService::open(const std::string& clientName, std::string* error) {
   jack_status_t status{};
@@ -126,12 +141,57 @@ bool JackMidiService::connectSource(const MidiEndpoint& source, void*, std::stri
     if (error) *error = "cannot connect " + source.name + " (JACK error " + std::to_string(r) + ")";
     return false;
   }
+  sources_.insert(source.address);
   return true;
 }
 
 void JackMidiService::disconnectSource(const MidiEndpoint& source) {
+  sources_.erase(source.address);
   const std::string in = inputPortName();
   if (!in.empty()) jack_disconnect(client_, source.address.c_str(), in.c_str());
+}
+
+std::vector<MidiEndpoint> JackMidiService::destinationsLoopingBack(const std::vector<MidiEndpoint>& candidates) {
+  std::vector<MidiEndpoint> looping;
+  if (!inPort_.load(std::memory_order_acquire) || candidates.empty()) return looping;
+  const std::string self = jack_get_client_name(client_);
+
+  // The programs each program's MIDI outputs play into; hardware ports lead nowhere.
+  std::map<std::string, std::set<std::string>> feeds;
+  const char** outs = jack_get_ports(client_, nullptr, JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput);
+  for (const char** o = outs; o && *o; ++o) {
+    jack_port_t* port = jack_port_by_name(client_, *o);
+    if (!port || jack_port_is_mine(client_, port) || isPhysical(port)) continue;
+    std::set<std::string>& into = feeds[clientOf(port)];
+    if (sources_.count(*o)) into.insert(self);
+    const char** connections = jack_port_get_all_connections(client_, port);
+    for (const char** c = connections; c && *c; ++c) {
+      jack_port_t* to = jack_port_by_name(client_, *c);
+      if (!to || isPhysical(to)) continue;
+      into.insert(jack_port_is_mine(client_, to) ? self : clientOf(to));
+    }
+    if (connections) jack_free(connections);
+  }
+  if (outs) jack_free(outs);
+
+  for (const MidiEndpoint& d : candidates) {
+    jack_port_t* port = jack_port_by_name(client_, d.address.c_str());
+    if (!port || isPhysical(port)) continue;
+    std::set<std::string> seen{clientOf(port)};
+    std::vector<std::string> next{clientOf(port)};
+    bool back = false;
+    while (!next.empty() && !back) {
+      const auto f = feeds.find(next.back());
+      next.pop_back();
+      if (f == feeds.end()) continue;
+      for (const std::string& c : f->second) {
+        back = back || c == self;
+        if (!back && seen.insert(c).second) next.push_back(c);
+      }
+    }
+    if (back) looping.push_back(d);
+  }
+  return looping;
 }
 
 std::vector<MidiEndpoint> JackMidiService::setDestinations(const std::vector<MidiEndpoint>& destinations,

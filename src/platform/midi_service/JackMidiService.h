@@ -11,6 +11,11 @@
 // into the one input port, so packets come without a source context, and a source is reported
 // lost only when the input port has no connection left (or the server went away). JACK's
 // shutdown callback may only set a flag: our MIDI thread logs it.
+//
+// A program whose MIDI output plays into our input port, and that we sent to as well, would close a
+// loop: JACK orders it (one of the two connections becomes a feedback one), but a program that
+// forwards its input echoes every message back, and one note circulates for ever.
+// destinationsLoopingBack finds such destinations for the handler to leave out.
 
 #include <jack/jack.h>
 #include <semaphore.h>
@@ -45,6 +50,11 @@ class JackMidiService : public MidiService {
   void disconnectSource(const MidiEndpoint& source) override;
   std::vector<MidiEndpoint> setDestinations(const std::vector<MidiEndpoint>& destinations,
                                             std::vector<std::string>* errors) override;
+  // Follows the MIDI connections of the graph from each candidate's client, through every other
+  // program (a program may forward what it receives), until one reaches our input port. Ports
+  // flagged JackPortIsPhysical (the system's, a2j's) are hardware: they end a path. A bridge that
+  // holds several ALSA programs' software ports in one client counts as one program.
+  std::vector<MidiEndpoint> destinationsLoopingBack(const std::vector<MidiEndpoint>& candidates) override;
   bool send(const MidiOutMessage& message) override { return output_.push(message); }
   uint64_t droppedOutput() const override { return output_.dropped(); }
 
@@ -77,6 +87,9 @@ class JackMidiService : public MidiService {
   std::atomic<MidiServiceListener*> listener_{nullptr};
   SetupChangePost setupPost_;
   std::set<std::string> destinations_;  // connected by us; main thread only
+  // Sources connected by us (main thread only): the graph this client reads shows a connection
+  // only from the server's next cycle on.
+  std::set<std::string> sources_;
 
   MidiOutputQueue output_;
   std::unique_ptr<MidiInputQueue> input_;

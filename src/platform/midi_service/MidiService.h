@@ -87,6 +87,15 @@ class MidiService {
   // connected, in the given order: none without an output port.
   virtual std::vector<MidiEndpoint> setDestinations(const std::vector<MidiEndpoint>& destinations,
                                                     std::vector<std::string>* errors) = 0;
+  // Those of the candidates (in their order) whose program plays back into our input port,
+  // directly or through other programs: what we sent there could come back as input, and a
+  // program that forwards its input would echo every message back and forth. Hardware ports
+  // neither count as such a destination nor carry a path back. Main thread, after the sources
+  // are connected. A service that cannot tell answers none.
+  virtual std::vector<MidiEndpoint> destinationsLoopingBack(const std::vector<MidiEndpoint>& candidates) {
+    (void)candidates;
+    return {};
+  }
 
   // The channel (1..16) whose messages the synthesizer reads, so that a service that queues its
   // input keeps only those; anything else: every channel. Any thread.

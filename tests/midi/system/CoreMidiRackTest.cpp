@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "common/FenzLog.h"
 #include "common/RenderThread.h"
 #include "engine/synth/voice/FZSynthParams.h"
 #include "host/rack/RackTestKit.h"
@@ -20,6 +23,7 @@
 #include "platform/support/JackMidiTestClient.h"
 #include "platform/support/JackTestServer.h"
 #include "support/QueuedMainThread.h"
+#include "support/TempDir.h"
 
 // Under ThreadSanitizer: JACK hands a MIDI port's buffer from the writing client's thread to the
 // reading client's through the server process, a hand-over the sanitizer cannot see.
@@ -120,8 +124,9 @@ TEST_F(CoreMidiRack, MidiThreadsControllerStreamEndsOnItsLastValue) {
 
 // ---------------------------------------------------------------- JACK MIDI for real
 
-// A JACK client of another program: its note reaches the rack with source 1 (MIDI), and a key the
-// keyboard plays (source 0) leaves through our output port with its bytes.
+// A keyboard with MIDI in and out, on hardware ports (as the system's and a2j's are): its note
+// reaches the rack with source 1 (MIDI), and a key the on-screen keyboard plays (source 0) leaves
+// through our output port to it with its bytes.
 TEST(CoreMidiJack, NotesInAndOutThroughARealJackServer) {
   JackTestServer server;
   const std::string started = server.start();
@@ -139,7 +144,9 @@ TEST(CoreMidiJack, NotesInAndOutThroughARealJackServer) {
   EXPECT_EQ(handler.nDest(), 0);
 
   JackMidiTestClient client;
-  ASSERT_EQ(client.open("fenz-keyboard"), "");
+  JackMidiTestClient::Ports hardware;
+  hardware.physical = true;
+  ASSERT_EQ(client.open("fenz-keyboard", hardware), "");
   // Its ports are a set-up change: the handler connects to them on the main thread.
   const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (handler.nDest() == 0 && std::chrono::steady_clock::now() < deadline) main.drainWithin(50ms);
@@ -174,6 +181,86 @@ TEST(CoreMidiJack, NotesInAndOutThroughARealJackServer) {
   }
   ASSERT_FALSE(client.received().empty());
   EXPECT_EQ(client.received()[0], (std::vector<uint8_t>{0x90, 0x40, 101}));
+}
+
+// Another program with MIDI in and out that forwards what it receives (a sequencer with MIDI
+// through, say), beside a program that only listens. Connected both ways, every key played here
+// would come back as MIDI input, and with MIDI through on here it would circulate for ever. The
+// handler takes the program's output, sends it nothing and says so once in the log; the listening
+// program still gets our notes.
+TEST(CoreMidiJack, AProgramThatPlaysIntoUsGetsNoneOfOurOutput) {
+  JackTestServer server;
+  const std::string started = server.start();
+  ASSERT_EQ(started, "") << started;
+  TempDir logDir;
+  FenzLogStart(logDir.path().c_str(), false);
+  struct LogEnd {
+    ~LogEnd() { FenzLogShutdown(); }
+  } logEnd;
+  QueuedMainThread main;
+  RackRig rig;
+  RackMidiHost rackHost(rig.rack, &clockOf, &rig);
+  RecordingHost host(&rackHost);
+  std::string error;
+  auto service = JackMidiService::open(CoreMidiHandler::kClientName, &error);
+  ASSERT_NE(service, nullptr) << error;
+  const std::string inPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kInPortName;
+  const std::string outPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kOutPortName;
+  CoreMidiHandler handler(nullptr, host, std::move(service));
+
+  JackMidiTestClient peer, listener;
+  JackMidiTestClient::Ports forwarding, inputOnly;
+  forwarding.forward = true;
+  inputOnly.output = false;
+  ASSERT_EQ(peer.open("fenz-peer", forwarding), "");
+  ASSERT_EQ(listener.open("fenz-listener", inputOnly), "");
+  // Their ports are set-up changes, handled on the main thread; a client sees a new connection
+  // from the server's next cycle on.
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (
+      (!peer.isConnected(peer.outputPortName(), inPort) || !listener.isConnected(listener.inputPortName(), outPort)) &&
+      std::chrono::steady_clock::now() < deadline)
+    main.drainWithin(50ms);
+  main.drainWithin(200ms);
+  ASSERT_TRUE(peer.isConnected(peer.outputPortName(), inPort)) << "its output still plays the synthesizer";
+  ASSERT_TRUE(listener.isConnected(listener.inputPortName(), outPort));
+  EXPECT_EQ(handler.nDest(), 1);
+  EXPECT_FALSE(peer.isConnected(peer.inputPortName(), outPort));
+
+  const auto midiKeys = [&host](std::vector<HostCall>& seen, int key) {
+    for (const HostCall& c : host.take()) seen.push_back(c);
+    return std::count_if(seen.begin(), seen.end(),
+                         [key](const HostCall& c) { return c.kind == 'n' && c.key == key && c.source == 1; });
+  };
+  std::vector<HostCall> calls;
+  while (midiKeys(calls, 60) == 0 && std::chrono::steady_clock::now() < deadline) {
+    peer.send({0x90, 0x3C, 0x64});
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_GT(midiKeys(calls, 60), 0) << "the program's notes reach the rack";
+
+  // A key on the screen reaches the listener; some fifty periods later it has not come back.
+  while (listener.received().empty() && std::chrono::steady_clock::now() < deadline) {
+    rig.rack.keyOn(rig.clock.load(), 64, 0.8f, 0, 0);
+    listener.waitForReceived(1, 200ms);
+  }
+  ASSERT_FALSE(listener.received().empty());
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(midiKeys(calls, 64), 0) << "the key played here came back as MIDI input";
+
+  // Another set-up change leaves the program out again without a second line.
+  JackMidiTestClient late;
+  ASSERT_EQ(late.open("fenz-late", inputOnly), "");
+  while (handler.nDest() < 2 && std::chrono::steady_clock::now() < deadline) main.drainWithin(50ms);
+  ASSERT_EQ(handler.nDest(), 2);
+  FenzLogFlush();
+  const std::string log = FenzLogReadTail().value_or("");
+  const std::string line =
+      "fenz-peer:midi_in left out: its program plays into FenzSynth MIDI InPort, so what we send would come back "
+      "(a MIDI loop)";
+  size_t lines = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++lines;
+  EXPECT_EQ(lines, 1u) << log;
 }
 
 }  // namespace

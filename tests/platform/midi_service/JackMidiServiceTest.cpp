@@ -1,6 +1,6 @@
 // JACK MIDI against a JACK server this test starts itself (dummy driver): ports, the endpoints it
-// lists, input on our MIDI thread, output through the process callback, and set-up changes posted
-// to the main thread.
+// lists, input on our MIDI thread, output through the process callback, set-up changes posted to
+// the main thread, and the destinations whose programs play back into our input.
 
 #include <gtest/gtest.h>
 
@@ -170,6 +170,44 @@ TEST_F(JackMidiServiceTest, InputArrivesOnOurMidiThreadAndOutputReachesTheDestin
             std::vector<MidiEndpoint>{otherIn})
       << "only what connected";
   EXPECT_EQ(refused.size(), 1u);
+}
+
+// Which destinations loop back to our input: a program that plays into it through a source we
+// connected (answered right after the connection) or through another program; never a hardware
+// port, a path through one, or a program that only listens.
+TEST_F(JackMidiServiceTest, DestinationsLoopingBackFollowTheGraphToOurInputButNotThroughHardware) {
+  test::JackMidiTestClient direct, far, keyboard, toKeyboard, listener;
+  test::JackMidiTestClient::Ports hardware, inputOnly;
+  hardware.physical = true;
+  inputOnly.output = false;
+  ASSERT_EQ(direct.open("fenz-direct"), "");
+  ASSERT_EQ(far.open("fenz-far"), "");
+  ASSERT_EQ(keyboard.open("fenz-keyboard", hardware), "");
+  ASSERT_EQ(toKeyboard.open("fenz-to-keyboard"), "");
+  ASSERT_EQ(listener.open("fenz-listener", inputOnly), "");
+  std::string error;
+  ASSERT_TRUE(service->connectSource({direct.outputPortName(), "direct"}, nullptr, &error)) << error;
+  ASSERT_TRUE(service->connectSource({keyboard.outputPortName(), "keyboard"}, nullptr, &error)) << error;
+  ASSERT_EQ(far.connect(far.outputPortName(), direct.inputPortName()), "");
+  ASSERT_EQ(toKeyboard.connect(toKeyboard.outputPortName(), keyboard.inputPortName()), "");
+
+  const MidiEndpoint directIn{direct.inputPortName(), "direct"}, farIn{far.inputPortName(), "far"};
+  const std::vector<MidiEndpoint> candidates = {{listener.inputPortName(), "listener"},
+                                                farIn,
+                                                {keyboard.inputPortName(), "keyboard"},
+                                                {toKeyboard.inputPortName(), "to keyboard"},
+                                                directIn};
+  EXPECT_TRUE(hasAddress(service->destinationsLoopingBack(candidates), directIn.address));
+  std::vector<MidiEndpoint> looping;
+  waitFor([&] {
+    looping = service->destinationsLoopingBack(candidates);
+    return hasAddress(looping, farIn.address);
+  });
+  EXPECT_EQ(looping, (std::vector<MidiEndpoint>{farIn, directIn}));
+
+  service->disconnectSource({direct.outputPortName(), "direct"});
+  EXPECT_TRUE(waitFor([&] { return service->destinationsLoopingBack(candidates).empty(); }))
+      << "a source let go no longer closes a loop";
 }
 
 // The platform's log lines with the thread that wrote each.

@@ -14,13 +14,16 @@ JackMidiTestClient::~JackMidiTestClient() {
   }
 }
 
-std::string JackMidiTestClient::open(const std::string& clientName) {
+std::string JackMidiTestClient::open(const std::string& clientName, const Ports& ports) {
   jack_status_t status{};
   client_ = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
   if (!client_) return "cannot open the JACK test client (status " + std::to_string(int(status)) + ")";
-  out_ = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-  in_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
-  if (!out_ || !in_) return "cannot register the test client's MIDI ports";
+  const unsigned long physical = ports.physical ? JackPortIsPhysical | JackPortIsTerminal : 0;
+  if (ports.output)
+    out_ = jack_port_register(client_, "midi_out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput | physical, 0);
+  if (ports.input) in_ = jack_port_register(client_, "midi_in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput | physical, 0);
+  if ((ports.output && !out_) || (ports.input && !in_)) return "cannot register the test client's MIDI ports";
+  forward_ = ports.forward && out_ && in_;
   jack_set_process_callback(client_, &JackMidiTestClient::process, this);
   if (jack_activate(client_) != 0) return "cannot activate the JACK test client";
   return {};
@@ -76,17 +79,20 @@ bool JackMidiTestClient::waitForReceived(size_t n, std::chrono::milliseconds tim
 
 int JackMidiTestClient::process(jack_nframes_t frames, void* self) {
   auto* c = static_cast<JackMidiTestClient*>(self);
-  void* outBuf = jack_port_get_buffer(c->out_, frames);
-  void* inBuf = jack_port_get_buffer(c->in_, frames);
-  jack_midi_clear_buffer(outBuf);
+  void* outBuf = c->out_ ? jack_port_get_buffer(c->out_, frames) : nullptr;
+  void* inBuf = c->in_ ? jack_port_get_buffer(c->in_, frames) : nullptr;
+  if (outBuf) jack_midi_clear_buffer(outBuf);
   std::lock_guard<std::mutex> g(c->mutex_);
-  for (const auto& m : c->toSend_)
-    if (jack_midi_event_write(outBuf, 0, m.data(), m.size()) != 0) ++c->refused_;
+  if (outBuf)
+    for (const auto& m : c->toSend_)
+      if (jack_midi_event_write(outBuf, 0, m.data(), m.size()) != 0) ++c->refused_;
   c->toSend_.clear();
-  const uint32_t n = jack_midi_get_event_count(inBuf);
+  const uint32_t n = inBuf ? jack_midi_get_event_count(inBuf) : 0;
   for (uint32_t i = 0; i < n; ++i) {
     jack_midi_event_t ev;
-    if (jack_midi_event_get(&ev, inBuf, i) == 0) c->received_.emplace_back(ev.buffer, ev.buffer + ev.size);
+    if (jack_midi_event_get(&ev, inBuf, i) != 0) continue;
+    c->received_.emplace_back(ev.buffer, ev.buffer + ev.size);
+    if (c->forward_ && jack_midi_event_write(outBuf, ev.time, ev.buffer, ev.size) != 0) ++c->refused_;
   }
   return 0;
 }

@@ -1,6 +1,8 @@
 #pragma once
-// A JACK client with one MIDI output and one MIDI input port, playing another MIDI program for
-// the tests: what it is asked to send goes out at its next process cycle, and what arrives is kept.
+// A JACK client with one MIDI output and one MIDI input port (or only one of them), playing another
+// MIDI program for the tests: what it is asked to send goes out at its next process cycle, and what
+// arrives is kept. It can stand in for hardware (ports flagged JackPortIsPhysical, as the system's
+// and a2j's are) and forward what it receives to its output, as a program with MIDI through does.
 
 #include <jack/jack.h>
 
@@ -15,13 +17,21 @@ namespace fenz::test {
 
 class JackMidiTestClient {
  public:
+  struct Ports {
+    bool output = true;  // "midi_out"
+    bool input = true;   // "midi_in"
+    bool physical = false;
+    bool forward = false;  // what arrives leaves through the output in the same cycle
+  };
+
   JackMidiTestClient() = default;
   ~JackMidiTestClient();
   JackMidiTestClient(const JackMidiTestClient&) = delete;
   JackMidiTestClient& operator=(const JackMidiTestClient&) = delete;
 
   // Empty once the client runs on the server (named as JackTestServer set it up), else the reason.
-  std::string open(const std::string& clientName);
+  std::string open(const std::string& clientName) { return open(clientName, Ports{}); }
+  std::string open(const std::string& clientName, const Ports& ports);
   std::string outputPortName() const;
   std::string inputPortName() const;
   // Connects two ports by full name; empty on success (or when connected already).
@@ -45,6 +55,7 @@ class JackMidiTestClient {
   jack_client_t* client_ = nullptr;
   jack_port_t* out_ = nullptr;
   jack_port_t* in_ = nullptr;
+  bool forward_ = false;
   mutable std::mutex mutex_;  // the test's own client: a short lock in its callback is fine
   std::vector<std::vector<uint8_t>> toSend_;
   std::vector<std::vector<uint8_t>> received_;
