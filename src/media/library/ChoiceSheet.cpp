@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -14,32 +13,11 @@
 #include "ui/paint/Fonts.h"
 #include "ui/paint/PixelGrid.h"
 #include "ui/sheet/ActionSheetLayout.h"
+#include "ui/sheet/SheetPanel.h"
 
 namespace fenz::media {
-namespace {
 
 namespace sheet = fenz::ui::sheet;
-
-QFont titleFont() {
-  return fenz::ui::interfaceFont(14, true);
-}
-
-// The title broken into lines of at most width (up to the action sheet's three).
-QStringList titleLinesFor(const QString& title, double width) {
-  QStringList lines;
-  if (title.isEmpty() || width <= 0) return lines;
-  QTextLayout layout(title, titleFont());
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < sheet::kMaxTitleLines;
-       line = layout.createLine()) {
-    line.setLineWidth(width);
-    lines << title.mid(line.textStart(), line.textLength()).trimmed();
-  }
-  layout.endLayout();
-  return lines;
-}
-
-}  // namespace
 
 ChoiceSheetLayout choiceSheetLayout(ui::DeviceFamily family, QSizeF area, int titleLines, int buttonCount) {
   ChoiceSheetLayout l{};
@@ -100,7 +78,7 @@ DigiButton* ChoiceSheet::button(int index) const {
 
 void ChoiceSheet::layOut() {
   const double inner = sheet::panelWidth(ui::deviceFamily(), static_cast<float>(width())) - 2 * sheet::kPadding;
-  titleLines_ = titleLinesFor(title_, inner);
+  titleLines_ = sheet::titleLinesFor(title_, inner);
   layout_ = choiceSheetLayout(ui::deviceFamily(), QSizeF(size()), static_cast<int>(titleLines_.size()),
                               static_cast<int>(buttons_.size()));
   const bool scrolls = static_cast<int>(buttons_.size()) > layout_.visibleButtons;
@@ -123,32 +101,7 @@ void ChoiceSheet::resizeEvent(QResizeEvent* e) {
 void ChoiceSheet::drawRect(const QRectF&) {
   QPainter* p = KVZGraphicsGetCurrentContext();
   if (!p) return;
-  // The view under the sheet dimmed in the LCD ink, as under the action sheet.
-  QColor dim = DigiColor::foregroundColor();
-  dim.setAlphaF(0.35f);
-  p->fillRect(rect(), dim);
-  const QRectF panel = layout_.panel;
-  const QRectF title = layout_.title.translated(-panel.topLeft());
-  p->save();
-  p->translate(panel.topLeft());
-  face_.paint(*p, panel.size().toSize(), fenz::ui::lcdShadow(), [&](QPainter& fp) {
-    const double ratio = fp.device() ? fp.device()->devicePixelRatioF() : 1.0;
-    const QRectF r(QPointF(0, 0), panel.size());
-    fp.fillRect(r, DigiColor::backgroundColor());
-    const fenz::ui::PixelStroke stroke = fenz::ui::insideStroke(r, 1.0, ratio);
-    fp.setPen(QPen(DigiColor::foregroundColor(), stroke.width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    fp.setBrush(Qt::NoBrush);
-    fp.drawRect(stroke.path);
-    fp.setFont(titleFont());
-    fp.setPen(DigiColor::foregroundColor());
-    const QFontMetricsF fm(titleFont());
-    for (int i = 0; i < titleLines_.size(); ++i) {
-      const double x = title.x() + (title.width() - fm.horizontalAdvance(titleLines_[i])) / 2.0;
-      const double y = title.y() + sheet::kTitleLine * (i + 0.5) + fm.ascent() / 2.0 - 1.0;
-      fp.drawText(fenz::ui::snapToPixel(QPointF(x, y), ratio), titleLines_[i]);
-    }
-  });
-  p->restore();
+  sheet::paintSheet(*p, rect(), face_, layout_.panel, layout_.title, titleLines_);
 }
 
 void ChoiceSheet::touchesBegan(const fenz::ui::TouchEvent& e) {

@@ -11,6 +11,7 @@
 
 #include "platform/folders/EnsureFolder.h"
 #include "platform/folders/NoReplaceFile.h"
+#include "platform/folders/UniqueFd.h"
 
 namespace fenz {
 
@@ -45,19 +46,6 @@ std::chrono::system_clock::time_point timeOf(const struct timespec& t) {
       std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
 }
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Opens path for reading if it is a regular file, without blocking: what it is is asked before the
 // open (so a device is never opened) and again of what was opened (it may have been swapped in
@@ -150,7 +138,7 @@ FileResult<std::vector<FolderEntry>> listFolder(const std::string& folder) {
 FileResult<std::string> readRegularFile(const std::string& path, uint64_t maxBytes) {
   struct stat st {};
   FileError error;
-  const Fd fd(openRegular(path, &st, &error));
+  const UniqueFd fd(openRegular(path, &st, &error));
   if (fd.get() < 0) return error;
   if (static_cast<uint64_t>(st.st_size) > maxBytes) return tooLarge(path, maxBytes);
   std::string bytes;
@@ -183,7 +171,7 @@ FileResult<int> openRegularFile(const std::string& path) {
 FileResult<std::string> readRegularFileHead(const std::string& path, size_t count) {
   struct stat st {};
   FileError error;
-  const Fd fd(openRegular(path, &st, &error));
+  const UniqueFd fd(openRegular(path, &st, &error));
   if (fd.get() < 0) return error;
   std::string bytes(count, '\0');
   size_t got = 0;
@@ -277,7 +265,7 @@ FileResult<std::string> MediaFolder::importCopy(const std::string& source, std::
   if (!isSet() || !isMediaFileName(name)) return badName(*this, name);
   struct stat start {};
   FileError error;
-  const Fd in(openRegular(source, &start, &error));
+  const UniqueFd in(openRegular(source, &start, &error));
   if (in.get() < 0) return error;
   if (const FolderStatus made = ensureFolder(path_, kSharedFolderMode); !made)
     return refusal(FileStep::kCreate, FileFault::kSystem, path_, made.error);

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/folders/UniqueFd.h"
+
 namespace fenz {
 
 namespace {
@@ -26,20 +28,6 @@ constexpr size_t kMaxPasteboardNameBytes = 64;
 std::string systemError(int err) {
   return std::error_code(err, std::generic_category()).message();
 }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // path as a folder of the user's own that nobody else may enter: made when missing, closed to
 // 0700 when it is ours but open; refused when it is a link, not a folder, or someone else's.
@@ -232,7 +220,7 @@ std::string NamedPasteboardStore::put(std::string_view pasteboard, PasteboardCop
   std::string temp = folder + "/.copy-XXXXXX";
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return "cannot make a file in " + folder + ": " + systemError(errno);
-  Fd file(fd);
+  UniqueFd file(fd);
   auto fail = [&](const std::string& why) {
     unlink(temp.c_str());
     return why;
@@ -264,7 +252,7 @@ std::optional<PasteboardCopyInfo> NamedPasteboardStore::get(std::string_view pas
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0)
     return fail(errno == ENOENT ? "the pasteboard holds nothing" : "cannot open " + path + ": " + systemError(errno));
-  Fd file(fd);
+  UniqueFd file(fd);
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(path + " is not a regular file");
 
@@ -309,7 +297,7 @@ std::vector<PasteboardCopyInfo> NamedPasteboardStore::list() const {
     const std::string path = folder + "/" + kNamedPasteboardCopyFile;
     const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) continue;
-    Fd file(fd);
+    UniqueFd file(fd);
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) continue;
     std::string head(kMaxHeaderBytes, '\0');

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <cmath>
 
 #include "ui/kvz/KVZGraphics.h"
@@ -13,6 +12,7 @@
 #include "ui/lcd/LcdShadow.h"
 #include "ui/paint/Fonts.h"
 #include "ui/paint/PixelGrid.h"
+#include "ui/sheet/SheetPanel.h"
 
 namespace sheet = fenz::ui::sheet;
 
@@ -20,30 +20,6 @@ namespace {
 
 QRect toRect(const fenz::ui::ModelRect& r) {
   return QRectF(r.x, r.y, r.w, r.h).toAlignedRect();
-}
-
-QFont titleFont() {
-  return fenz::ui::interfaceFont(14, true);
-}
-
-// The title broken into lines of at most width, the last of kMaxTitleLines shortened with "…" when
-// more would follow.
-QStringList titleLinesFor(const QString& title, double width) {
-  QStringList lines;
-  if (title.isEmpty() || width <= 0) return lines;
-  QTextLayout layout(title, titleFont());
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    line.setLineWidth(width);
-    if (lines.size() == sheet::kMaxTitleLines - 1) {
-      const QString rest = title.mid(line.textStart()).trimmed();
-      lines << QFontMetricsF(titleFont()).elidedText(rest, Qt::ElideRight, width);
-      break;
-    }
-    lines << title.mid(line.textStart(), line.textLength()).trimmed();
-  }
-  layout.endLayout();
-  return lines;
 }
 
 }  // namespace
@@ -104,7 +80,7 @@ void ActionSheet::relayout() {
   if (!host_) return;
   setGeometry(host_->rect());
   const float inner = sheet::panelWidth(fenz::ui::deviceFamily(), static_cast<float>(width())) - 2 * sheet::kPadding;
-  titleText_ = titleLinesFor(title_, inner);
+  titleText_ = sheet::titleLinesFor(title_, inner);
   titleLines_ = static_cast<int>(titleText_.size());
   layout_ = sheet::layoutSheet(fenz::ui::deviceFamily(), static_cast<float>(width()), static_cast<float>(height()),
                                titleLines_, numberOfButtons(), cancelIndex_ >= 0);
@@ -158,37 +134,9 @@ void ActionSheet::keyPressEvent(QKeyEvent* e) {
 void ActionSheet::drawRect(const QRectF&) {
   QPainter* p = KVZGraphicsGetCurrentContext();
   if (!p) return;
-  // The view under the sheet dimmed in the LCD ink.
-  QColor dim = DigiColor::foregroundColor();
-  dim.setAlphaF(0.35f);
-  p->fillRect(rect(), dim);
-
   const QRectF panel(layout_.panel.x, layout_.panel.y, layout_.panel.w, layout_.panel.h);
-  const QRectF title(layout_.title.x - panel.x(), layout_.title.y - panel.y(), layout_.title.w, layout_.title.h);
-  const QStringList& lines = titleText_;
-  // The panel's face and shadow, drawn once per change (the shadow is a blur).
-  p->save();
-  p->translate(panel.topLeft());
-  face_.paint(*p, panel.size().toSize(), fenz::ui::lcdShadow(), [&](QPainter& fp) {
-    const double ratio = fp.device() ? fp.device()->devicePixelRatioF() : 1.0;
-    const QRectF r(QPointF(0, 0), panel.size());
-    fp.fillRect(r, DigiColor::backgroundColor());
-    const fenz::ui::PixelStroke stroke = fenz::ui::insideStroke(r, 1.0, ratio);
-    fp.setPen(QPen(DigiColor::foregroundColor(), stroke.width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    fp.setBrush(Qt::NoBrush);
-    fp.drawRect(stroke.path);
-    fp.setFont(titleFont());
-    fp.setPen(DigiColor::foregroundColor());
-    const QFontMetricsF fm(titleFont());
-    for (int i = 0; i < lines.size(); ++i) {
-      const QString& line = lines[i];
-      const double x = title.x() + (title.width() - fm.horizontalAdvance(line)) / 2.0;
-      // Each line's baseline a little below the middle of its row.
-      const double y = title.y() + sheet::kTitleLine * (i + 0.5) + fm.ascent() / 2.0 - 1.0;
-      fp.drawText(fenz::ui::snapToPixel(QPointF(x, y), ratio), line);
-    }
-  });
-  p->restore();
+  const QRectF title(layout_.title.x, layout_.title.y, layout_.title.w, layout_.title.h);
+  sheet::paintSheet(*p, rect(), face_, panel, title, titleText_);
 }
 
 bool ActionSheet::event(QEvent* e) {

@@ -15,7 +15,7 @@
 #include "app/screens/perform/PerformViewController.h"
 #include "app/screens/sound/SoundViewController.h"
 #include "app/support/AppHarness.h"
-#include "app/window/JackCapture.h"
+#include "app/window/SoundFingerprint.h"
 #include "platform/support/JackTestServer.h"
 #include "ui/controls/FenzButton.h"
 #include "ui/keyboard/KeyboardView.h"
@@ -94,20 +94,7 @@ class SessionWindow : public testing::Test {
     QCoreApplication::processEvents();
   }
   std::vector<double> listen(Session& s, const char* what) {
-    test::runEventLoopUntil([&] { return capture.lastPeak() < 1e-3f; }, 8.0);
-    KeyboardView* keys = s.main().keysView();
-    const QPoint at = keys->mapFrom(window, QPoint(window->width() / 2, keys->y() + keys->height() - 20));
-    capture.record();
-    QTest::mousePress(keys, Qt::LeftButton, {}, at);
-    const auto rate = static_cast<size_t>(capture.rate());
-    EXPECT_TRUE(test::runEventLoopUntil([&] { return capture.recorded() >= rate; }, 10.0)) << what;
-    QTest::mouseRelease(keys, Qt::LeftButton, {}, at);
-    const std::vector<float> all = capture.take(rate);
-    float peak = 0.0f;
-    for (float v : all) peak = std::max(peak, std::fabs(v));
-    EXPECT_GT(peak, 0.01f) << what << ": nothing heard";
-    const size_t from = std::min(all.size(), rate * 35 / 100);
-    return test::bandLevels(std::vector<float>(all.begin() + static_cast<long>(from), all.end()), capture.rate());
+    return test::hearKeyboard(capture, window, s.main().keysView(), what);
   }
   SaveViewController* savePage(Session& s) {
     auto* second = dynamic_cast<EditViewController*>(s.main().screen(ScreenSlot::kEdit2));
@@ -115,7 +102,7 @@ class SessionWindow : public testing::Test {
   }
 
   test::JackTestServer server;  // first made, last gone
-  test::JackCapture capture;
+  test::JackAudioListener capture{48000 * 4};  // four seconds at the test server's rate
   test::TempDir root;
   AppFolders folders;
   QWidget* window = nullptr;

@@ -15,7 +15,7 @@
 #include "app/screens/sound/PatchExport.h"
 #include "app/screens/sound/SoundViewController.h"
 #include "app/support/AppHarness.h"
-#include "app/window/JackCapture.h"
+#include "app/window/SoundFingerprint.h"
 #include "common/PatchCodec.h"
 #include "platform/support/JackTestServer.h"
 #include "ui/keyboard/KeyboardView.h"
@@ -74,28 +74,13 @@ class SoundWindow : public testing::Test {
     QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     QCoreApplication::processEvents();
   }
-  // Plays the key under the mouse for a second and answers the sound's spectrum over a stretch
-  // after its start.
+  // Plays a key for a second and answers the sound's spectrum over a stretch after its start.
   std::vector<double> listen(const char* what) {
-    test::runEventLoopUntil([&] { return capture.lastPeak() < 1e-3f; }, 8.0);  // the last note's tail
-    KeyboardView* keys = app->main().keysView();
-    const QPoint at = keys->mapFrom(window, QPoint(window->width() / 2, keys->y() + keys->height() - 20));
-    capture.record();
-    QTest::mousePress(keys, Qt::LeftButton, {}, at);
-    const auto rate = static_cast<size_t>(capture.rate());
-    EXPECT_TRUE(test::runEventLoopUntil([&] { return capture.recorded() >= rate; }, 10.0)) << what;
-    QTest::mouseRelease(keys, Qt::LeftButton, {}, at);
-    const std::vector<float> all = capture.take(rate);
-    float peak = 0.0f;
-    for (float s : all) peak = std::max(peak, std::fabs(s));
-    EXPECT_GT(peak, 0.01f) << what << ": nothing heard";
-    const size_t from = rate * 35 / 100;
-    const std::vector<float> stretch(all.begin() + static_cast<long>(std::min(from, all.size())), all.end());
-    return test::bandLevels(stretch, capture.rate());
+    return test::hearKeyboard(capture, window, app->main().keysView(), what);
   }
 
   test::JackTestServer server;  // first made, last gone
-  test::JackCapture capture;
+  test::JackAudioListener capture{48000 * 4};  // four seconds at the test server's rate
   std::unique_ptr<AppHarness> app;
   SingleInstance handOff;
   QWidget* window = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // A JACK client with two audio input ports that keeps the loudest sample it has received: a test
-// connects another client's outputs to it and hears whether that client sounds.
+// connects another client's outputs to it and hears whether that client sounds. Made with a
+// capacity, it also records what arrives (left and right mixed) for a test to look into.
 
 #include <jack/jack.h>
 
@@ -8,12 +9,13 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace fenz::test {
 
 class JackAudioListener {
  public:
-  JackAudioListener() = default;
+  explicit JackAudioListener(size_t capacity = 0) : samples_(capacity, 0.0f) {}
   ~JackAudioListener() {
     if (client_) jack_client_close(client_);
   }
@@ -26,6 +28,7 @@ class JackAudioListener {
     client_ =
         jack_client_open("fenz-listen", jack_options_t(JackNoStartServer | JackServerName), &status, server.c_str());
     if (!client_) return "cannot open the listening client";
+    rate_ = static_cast<int>(jack_get_sample_rate(client_));
     for (int i = 0; i < 2; ++i) {
       ports_[i] = jack_port_register(client_, i ? "in_r" : "in_l", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
       if (!ports_[i]) return "cannot register the listening ports";
@@ -42,23 +45,49 @@ class JackAudioListener {
     if (ports) jack_free(ports);
     return n;
   }
+  int rate() const { return rate_; }
+  // The loudest sample since the last reset.
   float peak() const { return peak_.load(std::memory_order_acquire); }
   void reset() { peak_.store(0.0f, std::memory_order_release); }
+  // The loudest sample of the last period.
+  float lastPeak() const { return lastPeak_.load(std::memory_order_acquire); }
+
+  // Starts keeping what arrives, from the start of the recording buffer.
+  void record() {
+    recording_.store(false, std::memory_order_release);
+    written_.store(0, std::memory_order_release);
+    recording_.store(true, std::memory_order_release);
+  }
+  size_t recorded() const { return written_.load(std::memory_order_acquire); }
+  // The first n samples kept (fewer when fewer are there).
+  std::vector<float> take(size_t n) const {
+    const size_t have = std::min(n, recorded());
+    return std::vector<float>(samples_.begin(), samples_.begin() + static_cast<long>(have));
+  }
 
  private:
   static int process(jack_nframes_t n, void* self) {
-    auto* l = static_cast<JackAudioListener*>(self);
-    float p = l->peak_.load(std::memory_order_relaxed);
-    for (jack_port_t* port : l->ports_) {
-      const auto* b = static_cast<const float*>(jack_port_get_buffer(port, n));
-      for (jack_nframes_t i = 0; i < n; ++i) p = std::max(p, std::fabs(b[i]));
-    }
-    l->peak_.store(p, std::memory_order_release);
+    auto* c = static_cast<JackAudioListener*>(self);
+    const auto* l = static_cast<const float*>(jack_port_get_buffer(c->ports_[0], n));
+    const auto* r = static_cast<const float*>(jack_port_get_buffer(c->ports_[1], n));
+    float last = 0.0f;
+    for (jack_nframes_t i = 0; i < n; ++i) last = std::max({last, std::fabs(l[i]), std::fabs(r[i])});
+    c->lastPeak_.store(last, std::memory_order_release);
+    c->peak_.store(std::max(last, c->peak_.load(std::memory_order_relaxed)), std::memory_order_release);
+    if (!c->recording_.load(std::memory_order_acquire)) return 0;
+    size_t at = c->written_.load(std::memory_order_relaxed);
+    for (jack_nframes_t i = 0; i < n && at < c->samples_.size(); ++i) c->samples_[at++] = 0.5f * (l[i] + r[i]);
+    c->written_.store(at, std::memory_order_release);
     return 0;
   }
   jack_client_t* client_ = nullptr;
   jack_port_t* ports_[2] = {};
+  int rate_ = 48000;
   std::atomic<float> peak_{0.0f};
+  std::atomic<float> lastPeak_{0.0f};
+  std::vector<float> samples_;
+  std::atomic<size_t> written_{0};
+  std::atomic<bool> recording_{false};
 };
 
 }  // namespace fenz::test
