@@ -2,7 +2,8 @@
 // The work the render callback does before each render: apply the MIDI controller values parked
 // by the MIDI input, and when that changed something on a fast machine, note that the wheels on
 // screen should follow. The render thread only sets a flag; a main-thread timer redraws the
-// wheels (updateWheels) when it finds the flag set. Nothing here allocates, locks, logs or posts.
+// wheels (updateWheels) when it finds the flag set. Nothing here allocates, logs or posts; each
+// value applied takes the engine lock for its write, as the render right after it takes it.
 
 #include <atomic>
 
