@@ -13,8 +13,9 @@
 // destination the system MIDI handler accepts (to reproduce a session with other MIDI programs).
 // The program is one of the factory bank (default 8, "Driven Fifths"). Every second, and at the end, it writes to FILE
 // (default: standard output) one line: callbacks, late callbacks (longer than the audio they render), the longest,
-// resident memory.
+// peak resident memory.
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -78,12 +78,10 @@ void loopWork(void*) {
   MidiHandler::loopWork();
 }
 
-long residentKb() {
-  std::ifstream in("/proc/self/status");
-  std::string line;
-  while (std::getline(in, line))
-    if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
-  return -1;
+// The most memory the process has held resident so far: flat over a run means it never grew.
+long peakResidentKb() {
+  struct rusage usage {};
+  return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : -1;  // kilobytes on Linux
 }
 
 void quit(int) {
@@ -179,9 +177,9 @@ int main(int argc, char** argv) {
       std::lock_guard<std::mutex> g(AudioManager::getLock());
       sounding = manager.getEngine()->countActiveVoices();
     }
-    std::fprintf(stats, "callbacks %llu late %llu longest_ms %.3f rss_kb %ld voices %d\n",
+    std::fprintf(stats, "callbacks %llu late %llu longest_ms %.3f peak_rss_kb %ld voices %d\n",
                  static_cast<unsigned long long>(s.callbacks), static_cast<unsigned long long>(s.late),
-                 1000.0 * s.longestSeconds, residentKb(), sounding);
+                 1000.0 * s.longestSeconds, peakResidentKb(), sounding);
     std::fflush(stats);
   };
   QTimer tick;

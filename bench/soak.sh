@@ -4,8 +4,8 @@
 # private JACK dummy server (44,100 Hz, period 256) playing "Driven Fifths", 64 notes struck every
 # 2 s, for 10 minutes. The benchmark's own JACK client plays the notes and counts the server's
 # xruns (jack_set_xrun_callback); the host counts the callbacks that took longer than their period
-# and reports its resident memory once a second. Prints xruns, late callbacks, the longest callback
-# and resident memory at the start and the end, and fails when an xrun or a late callback occurred.
+# and reports its peak resident memory once a second. Prints xruns, late callbacks, the longest
+# callback and the peak resident memory at the start and the end (the same when memory never grew), and fails when an xrun or a late callback occurred.
 #   bench/soak.sh BUILD_DIR   (FENZ_SOAK_SECONDS, default 600)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -50,8 +50,8 @@ xruns=$(awk '/^xruns/ { print $2 }' "$work/player.log")
 late=$(echo "$last" | awk '{ print $4 }')
 echo "xruns (the player's JACK client): $xruns"
 echo "$last" | awk '{ printf "render callbacks: %s, late (longer than their period): %s, longest: %s ms\n", $2, $4, $6 }'
-echo "$first" | awk '{ printf "resident memory with 64 voices sounding, at the start: %.1f MB\n", $8 / 1024 }'
-echo "$last" | awk '{ printf "resident memory at the end: %.1f MB\n", $8 / 1024 }'
+echo "$first" | awk '{ printf "peak resident memory with 64 voices sounding, at the start: %.1f MB\n", $8 / 1024 }'
+echo "$last" | awk '{ printf "peak resident memory at the end: %.1f MB\n", $8 / 1024 }'
 if [ "$xruns" != 0 ]; then
   # The server names a client that had not finished its cycle; without one, the server's own
   # cycle started late (the machine did not run it in time).
