@@ -37,6 +37,16 @@ wait_for_port() {  # NAME
   return 1
 }
 
+# Waits until the bench host has written its start-up line (the program it plays) into its log,
+# and prints that line; shows the whole log and fails if it never comes.
+wait_for_host() {  # LOG
+  for _ in $(seq 200); do
+    grep -q '^fenz_bench_host:' "$1" && break
+    sleep 0.05
+  done
+  grep -h '^fenz_bench_host:' "$1" || { cat "$1" >&2; return 1; }
+}
+
 # CPU time of every thread of a process, in nanoseconds.
 cpu_ns() {  # PID
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'

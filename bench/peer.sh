@@ -53,11 +53,7 @@ for program in $programs; do
   pids+=("$fz")
   wait_for_port "$am_port"
   wait_for_port "$fenz_port"
-  for _ in $(seq 200); do
-    grep -q '^fenz_bench_host:' "$work/host$program.log" && break
-    sleep 0.05
-  done
-  grep -h '^fenz_bench_host:' "$work/host$program.log" || { cat "$work/host$program.log" >&2; exit 1; }
+  wait_for_host "$work/host$program.log" || exit 1
   sleep 2
   name=$(grep '^fenz_bench_host:' "$work/host$program.log" | grep -o '"[^"]*"' | head -1)
 

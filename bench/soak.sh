@@ -30,11 +30,7 @@ jack_session_start "$work"
 host=$!
 port="FenzSynth MIDI Client:FenzSynth MIDI InPort"
 wait_for_port "$port"
-for _ in $(seq 200); do
-  grep -q '^fenz_bench_host:' "$work/host.log" && break
-  sleep 0.05
-done
-grep -h '^fenz_bench_host:' "$work/host.log" || { cat "$work/host.log" >&2; exit 1; }
+wait_for_host "$work/host.log" || exit 1
 sleep 2
 echo "playing 64 notes struck every 2 s for $seconds s"
 "$build/bench/fenz_bench_player" --to "$port" --seconds "$seconds" "$work/soak.mid" >"$work/player.log"

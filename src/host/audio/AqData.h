@@ -16,11 +16,6 @@ class AudioTape;
 // engine lock (the application applies parked MIDI controller values there).
 using AudioLoopWork = void (*)(void* context);
 
-// The after-render hook: called once per render callback with the whole output buffer once the
-// engine, its master chains included, has rendered every frame of it; outside the engine lock.
-// The audio manager's preview player adds its sound there.
-using AudioOutputMix = void (*)(void* context, int16_t* out, uint32_t frames);
-
 struct AqData {
   AudioEngine* engine = nullptr;
   const fenz::AudioStreamFormat* format = nullptr;
@@ -33,8 +28,6 @@ struct AqData {
   bool loadControl = false;
   AudioLoopWork loopWork = nullptr;
   void* loopWorkContext = nullptr;
-  AudioOutputMix outputMix = nullptr;
-  void* outputMixContext = nullptr;
   std::unique_ptr<int16_t[]> hangOverBuffer;  // one raster of interleaved 16-bit frames
   uint32_t hangOver = 0;                      // frames rendered ahead, waiting at the end of the hang-over buffer
   uint32_t eventRaster = 0;

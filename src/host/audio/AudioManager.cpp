@@ -83,8 +83,6 @@ AudioManager::AudioManager(float tapeSeconds, int maxVoices, int eventRaster, bo
   aqData.engine = engine_.get();
   aqData.loadControl = loadControl;
   preview_ = std::make_unique<fenz::PreviewPlayer>();
-  aqData.outputMix = &fenz::PreviewPlayer::mixHook;
-  aqData.outputMixContext = preview_.get();
 
   // The tape player: its sample 0 is the tape.
   setUpClock(playbackTime_);
@@ -299,7 +297,9 @@ int AudioManager::playCallback(int16_t* out, uint32_t frames) {
     }
   }
 
-  if (d.outputMix) d.outputMix(d.outputMixContext, buffer, bufferFrames);
+  // The previews go on top of the whole buffer once the engine, its master chains included, has
+  // rendered every frame of it; outside the engine lock.
+  preview_->mixInto(buffer, bufferFrames);
   return 0;
 }
 

@@ -48,8 +48,7 @@ void KernelBatch::flush() {
   count = 0;
 }
 
-void renderJob(const KernelJob& job) {
-  if (job.passes <= 0) return;
+KernelState loadKernelState(const KernelJob& job) {
   KernelState s;
   s.noiseSeed = *job.noiseSeed;
   s.osc1 = {job.osc1Table, job.osc1Length, *job.osc1Phase};
@@ -57,6 +56,19 @@ void renderJob(const KernelJob& job) {
   s.pulse = job.pulse;
   s.filterMode = job.filterMode;
   s.filter = loadLadder(job.filterMemories);
+  return s;
+}
+
+void storeKernelState(const KernelState& s, const KernelJob& job) {
+  *job.noiseSeed = s.noiseSeed;
+  *job.osc1Phase = s.osc1.phase;
+  *job.osc2Phase = s.osc2.phase;
+  storeLadder(s.filter, job.filterMemories);
+}
+
+void renderJob(const KernelJob& job) {
+  if (job.passes <= 0) return;
+  KernelState s = loadKernelState(job);
   // Each record is expanded from its step just before its pass reads it.
   const int perStep = job.passesPerStep > 0 ? job.passesPerStep : 1;
   const float* step = job.steps;
@@ -71,10 +83,7 @@ void renderJob(const KernelJob& job) {
     expandRecord(step, c, job.ramp, rec);
     renderPass(s, out, rec);
   }
-  *job.noiseSeed = s.noiseSeed;
-  *job.osc1Phase = s.osc1.phase;
-  *job.osc2Phase = s.osc2.phase;
-  storeLadder(s.filter, job.filterMemories);
+  storeKernelState(s, job);
 }
 
 }  // namespace fzk

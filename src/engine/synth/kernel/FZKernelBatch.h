@@ -45,6 +45,10 @@ KernelJob kernelJobFromSlots(float* out, int passes, uint32_t* noiseSeed, const 
                              const float* const* osc1Table, const float* osc2Vars, float* osc2Phase,
                              const float* const* osc2Table, const float* filterVars, float* filterMemories);
 
+// The job's kernel state read from its slots, and written back to them.
+KernelState loadKernelState(const KernelJob& job);
+void storeKernelState(const KernelState& s, const KernelJob& job);
+
 // Renders one job with the scalar kernel.
 void renderJob(const KernelJob& job);
 

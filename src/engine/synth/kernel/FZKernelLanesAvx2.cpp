@@ -10,6 +10,7 @@
 
 #include "engine/synth/kernel/FZControlSteps.h"
 #include "engine/synth/kernel/FZKernelBatch.h"
+#include "engine/synth/kernel/FZLaneOps.h"
 #include "engine/synth/kernel/FZNoise.h"
 #include "engine/synth/kernel/FZTableOsc.h"
 
@@ -28,33 +29,12 @@ struct Avx2 {
   static constexpr int W = 8;
   using F = __m256;
   using I = __m256i;
-  static F zero() { return _mm256_setzero_ps(); }
-  static F set1(float v) { return _mm256_set1_ps(v); }
-  static F load(const float* p) { return _mm256_load_ps(p); }
-  static void store(float* p, F v) { _mm256_store_ps(p, v); }
-  static F add(F a, F b) { return _mm256_add_ps(a, b); }
-  static F sub(F a, F b) { return _mm256_sub_ps(a, b); }
-  static F mul(F a, F b) { return _mm256_mul_ps(a, b); }
-  static F div(F a, F b) { return _mm256_div_ps(a, b); }
-  static F andp(F a, F b) { return _mm256_and_ps(a, b); }
-  static F orp(F a, F b) { return _mm256_or_ps(a, b); }
-  static F andnot(F mask, F b) { return _mm256_andnot_ps(mask, b); }
-  static F absp(F a) { return _mm256_and_ps(a, _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff))); }
+  FZ_LANE_OPS(_mm256, si256)
   // Ordered, non-signalling: the predicates SSE2's cmpge, cmplt and cmpunord use.
   static F cmpge(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_GE_OS); }
   static F cmplt(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
   static F cmpunord(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_UNORD_Q); }
-  static int movemask(F a) { return _mm256_movemask_ps(a); }
-  static I set1i(int32_t v) { return _mm256_set1_epi32(v); }
-  static I loadi(const int32_t* p) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
-  static void storei(int32_t* p, I v) { _mm256_store_si256(reinterpret_cast<__m256i*>(p), v); }
-  static I addi(I a, I b) { return _mm256_add_epi32(a, b); }
-  static I subi(I a, I b) { return _mm256_sub_epi32(a, b); }
-  static I andi(I a, I b) { return _mm256_and_si256(a, b); }
-  static I cmpgti(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
   static I mulloi(I a, I b) { return _mm256_mullo_epi32(a, b); }
-  static I cvtt(F a) { return _mm256_cvttps_epi32(a); }
-  static F cvti(I a) { return _mm256_cvtepi32_ps(a); }
   static constexpr bool kGather = true;
   static F gather(const float* base, I idx) { return _mm256_i32gather_ps(base, idx, 4); }
   static F readEach(const float* const* t, const int32_t* i) {

@@ -54,16 +54,8 @@ void FZSynthCalcKernel(float* out, int passes, const float* signals, int* noiseS
   std::memcpy(&seed, noiseSeed, sizeof seed);
   const fzk::KernelJob j = fzk::kernelJobFromSlots(out, passes, &seed, osc1Vars, osc1Phase, osc1Table, osc2Vars,
                                                    osc2Phase, osc2Table, filterVars, filterMemories);
-  fzk::KernelState s;
-  s.noiseSeed = seed;
-  s.osc1 = {j.osc1Table, j.osc1Length, *j.osc1Phase};
-  s.osc2 = {j.osc2Table, j.osc2Length, *j.osc2Phase};
-  s.pulse = j.pulse;
-  s.filterMode = j.filterMode;
-  s.filter = fzk::loadLadder(j.filterMemories);
+  fzk::KernelState s = fzk::loadKernelState(j);
   fzk::renderPasses(s, out, passes, signals);
-  *osc1Phase = s.osc1.phase;
-  *osc2Phase = s.osc2.phase;
-  fzk::storeLadder(s.filter, filterMemories);
-  std::memcpy(noiseSeed, &s.noiseSeed, sizeof seed);
+  fzk::storeKernelState(s, j);
+  std::memcpy(noiseSeed, &seed, sizeof seed);
 }
