@@ -1,6 +1,5 @@
 #include "app/url/LocalPath.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -90,26 +89,6 @@ QString localPathOf(const QUrl& fileUrl) {
 
 bool statLocalPath(const QString& path, struct stat* st) {
   return stat(localPathBytes(path).constData(), st) == 0;
-}
-
-bool openLocalFile(QFile& file, const QString& path, QString* error) {
-  const int fd = open(localPathBytes(path).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = QString::fromLocal8Bit(std::strerror(errno));
-    return false;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    close(fd);
-    *error = QStringLiteral("it is a folder");
-    return false;
-  }
-  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-    close(fd);
-    *error = file.errorString();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace fenz

@@ -11,7 +11,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QFile>
 #include <QString>
 #include <QUrl>
 
@@ -29,9 +28,5 @@ QString localPathOf(const QUrl& fileUrl);
 
 // stat of the path's bytes; false, with errno set, when it fails.
 bool statLocalPath(const QString& path, struct stat* st);
-
-// Opens the file at path for reading into file; false with the reason for the person who asked
-// ("it is a folder", or the system's words).
-bool openLocalFile(QFile& file, const QString& path, QString* error);
 
 }  // namespace fenz

@@ -182,8 +182,11 @@ std::optional<std::pair<PasteboardCopyInfo, size_t>> parsePasteboardHeader(std::
       info.bytes = n;
       haveBytes = true;
     } else if (key == "created") {
+      // Only a time the clock can hold: its nanoseconds would overflow past about the year 2262.
+      constexpr int64_t kMaxMs =
+          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::duration::max()).count();
       int64_t ms = 0;
-      if (!parseNumber(value, &ms)) return std::nullopt;
+      if (!parseNumber(value, &ms) || ms > kMaxMs || ms < -kMaxMs) return std::nullopt;
       info.created = std::chrono::system_clock::time_point(
           std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::milliseconds(ms)));
     }

@@ -36,9 +36,7 @@ TEST(AppJack, ANotePlayedOnTheKeyboardReachesJacksOutputPort) {
   ASSERT_TRUE(started.empty()) << "The JACK test server could not be started:\n" << started;
 
   test::AppHarness app(ui::DeviceFamily::kTablet);
-  app.options.makeOutput = nullptr;  // the output the settings name, as the program opens it
-  app.options.output.api = "jack";
-  app.options.output.clientName = "fenzsynth-app";
+  app.useJack("fenzsynth-app");
   ASSERT_TRUE(app.start());
   AudioOutput* out = app.main().audioManager()->getOutput();
   ASSERT_NE(out, nullptr);
@@ -66,10 +64,7 @@ class AppJackMidi : public testing::Test {
   void SetUp() override {
     const std::string started = server.start(48000, 256);
     ASSERT_TRUE(started.empty()) << "The JACK test server could not be started:\n" << started;
-    app.options.makeOutput = nullptr;
-    app.options.output.api = "jack";
-    app.options.output.clientName = "fenzsynth-app";
-    app.options.midiService = "jack";
+    app.useJack("fenzsynth-app", true);
     ASSERT_TRUE(app.start());
     ASSERT_EQ(listener.open(server.name()), "");
     ASSERT_EQ(listener.connectFrom("fenzsynth-app"), 2);

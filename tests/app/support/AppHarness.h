@@ -153,6 +153,15 @@ class AppHarness {
     registerScreen(ScreenSlot::kEdit2, panel("edit2", right));
   }
 
+  // The program's own output on JACK under clientName, as fenzsynth opens it from the settings,
+  // and with midi its MIDI on JACK too.
+  void useJack(const std::string& clientName, bool midi = false) {
+    options.makeOutput = nullptr;
+    options.output.api = "jack";
+    options.output.clientName = clientName;
+    if (midi) options.midiService = "jack";
+  }
+
   // Starts the program and waits for the main screen.
   bool start(const QUrl& launchUrl = QUrl()) {
     delegate = std::make_unique<FenzSynthAppDelegate>(options);

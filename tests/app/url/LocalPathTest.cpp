@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "app/url/LocalPath.h"
+#include "platform/folders/MediaFolder.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -54,12 +55,12 @@ TEST(LocalPath, AFileWhoseNameIsNotUtf8Opens) {
   const QByteArray raw = QByteArray::fromStdString(dir.path()) + "/take \xe9t\xe9.wav";
   std::ofstream(raw.toStdString()) << "RIFF";
   const QString path = fenz::localPathFromBytes(raw);
-  QFile file;
-  QString error;
-  ASSERT_TRUE(fenz::openLocalFile(file, path, &error)) << error.toStdString();
-  EXPECT_EQ(file.readAll(), "RIFF");
-  EXPECT_FALSE(fenz::openLocalFile(file, QString::fromStdString(dir.path()), &error));
-  EXPECT_EQ(error, "it is a folder");
+  const fenz::FileResult<std::string> read = fenz::readRegularFile(fenz::localPathBytes(path).toStdString(), 100);
+  ASSERT_TRUE(read) << read.error().reason;
+  EXPECT_EQ(*read, "RIFF");
+  const fenz::FileResult<std::string> folder = fenz::readRegularFile(dir.path(), 100);
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().reason, "it is a folder");
 }
 
 }  // namespace

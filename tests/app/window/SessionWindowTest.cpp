@@ -43,9 +43,7 @@ class Session {
     Settings::setShared(&settings_);
     app->options.settings = &settings_;
     app->options.folders = folders;
-    app->options.makeOutput = nullptr;
-    app->options.output.api = "jack";
-    app->options.output.clientName = "fenzsynth-session";
+    app->useJack("fenzsynth-session");
     registerBuiltScreens();
   }
   ~Session() {

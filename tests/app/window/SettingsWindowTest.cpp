@@ -53,10 +53,7 @@ TEST(SettingsWindow, TheMidiChannelChosenOnTheMidiPageFiltersNotesFromJack) {
   ASSERT_EQ(started, "") << "The JACK test server could not be started:\n" << started;
 
   AppHarness app(DeviceFamily::kPhone);
-  app.options.makeOutput = nullptr;  // the program's own output, on JACK
-  app.options.output.api = "jack";
-  app.options.output.clientName = "fenzsynth-settings";
-  app.options.midiService = "jack";
+  app.useJack("fenzsynth-settings", true);
   registerBuiltScreens();
   ASSERT_TRUE(app.start());
   QWidget* window = app.delegate->window();

@@ -40,9 +40,7 @@ class SoundWindow : public testing::Test {
     const std::string started = server.start(48000, 256);
     ASSERT_TRUE(started.empty()) << "The JACK test server could not be started:\n" << started;
     app = std::make_unique<AppHarness>(ui::DeviceFamily::kTablet);
-    app->options.makeOutput = nullptr;
-    app->options.output.api = "jack";
-    app->options.output.clientName = "fenzsynth-window";
+    app->useJack("fenzsynth-window");
     registerBuiltScreens();
     // As fenzsynth starts: this copy holds the hand-off, and the delegate answers what comes.
     QString error;

@@ -124,24 +124,36 @@ TEST_F(CoreMidiRack, MidiThreadsControllerStreamEndsOnItsLastValue) {
 
 // ---------------------------------------------------------------- JACK MIDI for real
 
+// A JACK server of the test's own, and the handler on its JACK MIDI service with a real rack
+// behind a recording host. The server is made first and gone last, after every client.
+struct JackRig {
+  JackTestServer server;
+  std::string started = server.start();
+  QueuedMainThread main;
+  RackRig rig;
+  RackMidiHost rackHost{rig.rack, &clockOf, &rig};
+  RecordingHost host{&rackHost};
+  std::string error;
+  std::unique_ptr<CoreMidiHandler> handler;
+  const std::string inPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kInPortName;
+  const std::string outPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kOutPortName;
+
+  JackRig() {
+    if (!started.empty()) return;
+    auto service = JackMidiService::open(CoreMidiHandler::kClientName, &error);
+    if (service) handler = std::make_unique<CoreMidiHandler>(nullptr, host, std::move(service));
+  }
+  // Empty when the server runs and the handler is on it, else why not.
+  std::string ready() const { return !started.empty() ? started : handler ? "" : error; }
+};
+
 // A keyboard with MIDI in and out, on hardware ports (as the system's and a2j's are): its note
 // reaches the rack with source 1 (MIDI), and a key the on-screen keyboard plays (source 0) leaves
 // through our output port to it with its bytes.
 TEST(CoreMidiJack, NotesInAndOutThroughARealJackServer) {
-  JackTestServer server;
-  const std::string started = server.start();
-  ASSERT_EQ(started, "") << started;
-  QueuedMainThread main;
-  RackRig rig;
-  RackMidiHost rackHost(rig.rack, &clockOf, &rig);
-  RecordingHost host(&rackHost);
-  std::string error;
-  auto service = JackMidiService::open(CoreMidiHandler::kClientName, &error);
-  ASSERT_NE(service, nullptr) << error;
-  const std::string inPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kInPortName;
-  const std::string outPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kOutPortName;
-  CoreMidiHandler handler(nullptr, host, std::move(service));
-  EXPECT_EQ(handler.nDest(), 0);
+  JackRig jack;
+  ASSERT_EQ(jack.ready(), "");
+  EXPECT_EQ(jack.handler->nDest(), 0);
 
   JackMidiTestClient client;
   JackMidiTestClient::Ports hardware;
@@ -149,13 +161,13 @@ TEST(CoreMidiJack, NotesInAndOutThroughARealJackServer) {
   ASSERT_EQ(client.open("fenz-keyboard", hardware), "");
   // Its ports are a set-up change: the handler connects to them on the main thread.
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (handler.nDest() == 0 && std::chrono::steady_clock::now() < deadline) main.drainWithin(50ms);
-  ASSERT_EQ(handler.nDest(), 1);
+  while (jack.handler->nDest() == 0 && std::chrono::steady_clock::now() < deadline) jack.main.drainWithin(50ms);
+  ASSERT_EQ(jack.handler->nDest(), 1);
   // A client sees a new connection from the server's next cycle on.
-  while (!client.isConnected(client.inputPortName(), outPort) && std::chrono::steady_clock::now() < deadline)
+  while (!client.isConnected(client.inputPortName(), jack.outPort) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(2ms);
-  EXPECT_TRUE(client.isConnected(client.inputPortName(), outPort));
-  ASSERT_EQ(client.connect(client.outputPortName(), inPort), "");
+  EXPECT_TRUE(client.isConnected(client.inputPortName(), jack.outPort));
+  ASSERT_EQ(client.connect(client.outputPortName(), jack.inPort), "");
 
   // JACK may lose a cycle's events while a connection settles or a client overruns its period
   // (as under the sanitizers): a message is sent again until something arrives.
@@ -165,18 +177,18 @@ TEST(CoreMidiJack, NotesInAndOutThroughARealJackServer) {
     const auto wait = std::chrono::steady_clock::now() + 200ms;
     while (calls.empty() && std::chrono::steady_clock::now() < wait) {
       std::this_thread::sleep_for(2ms);
-      for (const HostCall& c : host.take()) calls.push_back(c);
+      for (const HostCall& c : jack.host.take()) calls.push_back(c);
     }
   }
   ASSERT_FALSE(calls.empty());
   EXPECT_EQ(calls[0].kind, 'n');
   EXPECT_EQ(calls[0].key, 60);
   EXPECT_EQ(calls[0].source, 1) << "a note from MIDI";
-  EXPECT_TRUE(rig.rack.isKeyOn(60, 0));
+  EXPECT_TRUE(jack.rig.rack.isKeyOn(60, 0));
 
   // The on-screen keyboard's road: the rack, MidiOut, our output port.
   while (client.received().empty() && std::chrono::steady_clock::now() < deadline) {
-    rig.rack.keyOn(rig.clock.load(), 64, 0.8f, 0, 0);
+    jack.rig.rack.keyOn(jack.rig.clock.load(), 64, 0.8f, 0, 0);
     client.waitForReceived(1, 200ms);
   }
   ASSERT_FALSE(client.received().empty());
@@ -189,24 +201,14 @@ TEST(CoreMidiJack, NotesInAndOutThroughARealJackServer) {
 // handler takes the program's output, sends it nothing and says so once in the log; the listening
 // program still gets our notes.
 TEST(CoreMidiJack, AProgramThatPlaysIntoUsGetsNoneOfOurOutput) {
-  JackTestServer server;
-  const std::string started = server.start();
-  ASSERT_EQ(started, "") << started;
+  // The log is made before the rig, so it outlives the handler's last line.
   TempDir logDir;
   FenzLogStart(logDir.path().c_str(), false);
   struct LogEnd {
     ~LogEnd() { FenzLogShutdown(); }
   } logEnd;
-  QueuedMainThread main;
-  RackRig rig;
-  RackMidiHost rackHost(rig.rack, &clockOf, &rig);
-  RecordingHost host(&rackHost);
-  std::string error;
-  auto service = JackMidiService::open(CoreMidiHandler::kClientName, &error);
-  ASSERT_NE(service, nullptr) << error;
-  const std::string inPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kInPortName;
-  const std::string outPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kOutPortName;
-  CoreMidiHandler handler(nullptr, host, std::move(service));
+  JackRig jack;
+  ASSERT_EQ(jack.ready(), "");
 
   JackMidiTestClient peer, listener;
   JackMidiTestClient::Ports forwarding, inputOnly;
@@ -217,18 +219,18 @@ TEST(CoreMidiJack, AProgramThatPlaysIntoUsGetsNoneOfOurOutput) {
   // Their ports are set-up changes, handled on the main thread; a client sees a new connection
   // from the server's next cycle on.
   const auto deadline = std::chrono::steady_clock::now() + 20s;
-  while (
-      (!peer.isConnected(peer.outputPortName(), inPort) || !listener.isConnected(listener.inputPortName(), outPort)) &&
-      std::chrono::steady_clock::now() < deadline)
-    main.drainWithin(50ms);
-  main.drainWithin(200ms);
-  ASSERT_TRUE(peer.isConnected(peer.outputPortName(), inPort)) << "its output still plays the synthesizer";
-  ASSERT_TRUE(listener.isConnected(listener.inputPortName(), outPort));
-  EXPECT_EQ(handler.nDest(), 1);
-  EXPECT_FALSE(peer.isConnected(peer.inputPortName(), outPort));
+  while ((!peer.isConnected(peer.outputPortName(), jack.inPort) ||
+          !listener.isConnected(listener.inputPortName(), jack.outPort)) &&
+         std::chrono::steady_clock::now() < deadline)
+    jack.main.drainWithin(50ms);
+  jack.main.drainWithin(200ms);
+  ASSERT_TRUE(peer.isConnected(peer.outputPortName(), jack.inPort)) << "its output still plays the synthesizer";
+  ASSERT_TRUE(listener.isConnected(listener.inputPortName(), jack.outPort));
+  EXPECT_EQ(jack.handler->nDest(), 1);
+  EXPECT_FALSE(peer.isConnected(peer.inputPortName(), jack.outPort));
 
-  const auto midiKeys = [&host](std::vector<HostCall>& seen, int key) {
-    for (const HostCall& c : host.take()) seen.push_back(c);
+  const auto midiKeys = [&jack](std::vector<HostCall>& seen, int key) {
+    for (const HostCall& c : jack.host.take()) seen.push_back(c);
     return std::count_if(seen.begin(), seen.end(),
                          [key](const HostCall& c) { return c.kind == 'n' && c.key == key && c.source == 1; });
   };
@@ -241,7 +243,7 @@ TEST(CoreMidiJack, AProgramThatPlaysIntoUsGetsNoneOfOurOutput) {
 
   // A key on the screen reaches the listener; some fifty periods later it has not come back.
   while (listener.received().empty() && std::chrono::steady_clock::now() < deadline) {
-    rig.rack.keyOn(rig.clock.load(), 64, 0.8f, 0, 0);
+    jack.rig.rack.keyOn(jack.rig.clock.load(), 64, 0.8f, 0, 0);
     listener.waitForReceived(1, 200ms);
   }
   ASSERT_FALSE(listener.received().empty());
@@ -251,8 +253,8 @@ TEST(CoreMidiJack, AProgramThatPlaysIntoUsGetsNoneOfOurOutput) {
   // Another set-up change leaves the program out again without a second line.
   JackMidiTestClient late;
   ASSERT_EQ(late.open("fenz-late", inputOnly), "");
-  while (handler.nDest() < 2 && std::chrono::steady_clock::now() < deadline) main.drainWithin(50ms);
-  ASSERT_EQ(handler.nDest(), 2);
+  while (jack.handler->nDest() < 2 && std::chrono::steady_clock::now() < deadline) jack.main.drainWithin(50ms);
+  ASSERT_EQ(jack.handler->nDest(), 2);
   FenzLogFlush();
   const std::string log = FenzLogReadTail().value_or("");
   const std::string line =

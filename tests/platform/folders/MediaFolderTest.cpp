@@ -72,8 +72,9 @@ TEST(MediaFolder, NamesThatAreNotOnePlainNameAreRefused) {
   put(rig.at("keep.fenz"), "kept");
   put(rig.dir.file("Documents/outside.fenz"), "outside");
   put(rig.at(".import-ab12cd"), "a copy in progress");
+  const std::string outside = rig.dir.file("Documents/outside.fenz");  // an absolute path out of the folder
   const std::string names[] = {
-      "", ".", "..", "../outside.fenz", "/etc/passwd", "sub/x", ".import-ab12cd", ".hidden", std::string("a\0b", 3)};
+      "", ".", "..", "../outside.fenz", outside, "sub/x", ".import-ab12cd", ".hidden", std::string("a\0b", 3)};
   for (const std::string& bad : names) {
     SCOPED_TRACE("name \"" + bad + "\"");
     for (const fenz::FileError& e :
@@ -86,7 +87,7 @@ TEST(MediaFolder, NamesThatAreNotOnePlainNameAreRefused) {
     }
   }
   EXPECT_EQ(everything(rig.media), (std::vector<std::string>{".import-ab12cd", "keep.fenz"}));
-  EXPECT_EQ(contents(rig.dir.file("Documents/outside.fenz")), "outside");
+  EXPECT_EQ(contents(outside), "outside");
   EXPECT_EQ(contents(rig.at(".import-ab12cd")), "a copy in progress");
 }
 

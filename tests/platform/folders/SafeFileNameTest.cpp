@@ -29,7 +29,7 @@ TEST(SafeFileName, Table) {
       {"it's, \"quoted\"\\", "it's, \"quoted\"\\"},  // only mail needs these gone
       {"../x", "_x"},
       {"../../etc/passwd", "_.._etc_passwd"},
-      {"/etc/passwd", "_etc_passwd"},
+      {"/a/b", "_a_b"},
       {"a/b", "a_b"},
       {".bashrc", "bashrc"},
       {"...hidden", "hidden"},

@@ -105,6 +105,7 @@ TEST_F(NamedPasteboardStoreTest, DamagedHeadersAreRefused) {
         std::string("FENZPASTEBOARD 1\nbytes: -1\n\n"),
         std::string("FENZPASTEBOARD 1\nbytes: 99999999999999\n\n"),  // past the cap
         std::string("FENZPASTEBOARD 1\nbytes: 1\ntempo: nan\n\n"),
+        std::string("FENZPASTEBOARD 1\nbytes: 1\ncreated: 9223372036854775807\n\n"),  // past the clock's range
         std::string("FENZPASTEBOARD 1\nbytes: 1\nname: %zz\n\n"),
         std::string("FENZPASTEBOARD 1\nbytes: 1\nname: cut%4\n\n"), std::string("FENZPASTEBOARD 1\nbytes 1\n\n"),
         "FENZPASTEBOARD 1\nname: " + std::string(5000, 'a') + "\nbytes: 1\n\n"})
