@@ -52,10 +52,6 @@ class PreviewPlayer {
   // Render thread: adds the preview's next frames into out (interleaved 16-bit stereo). Nothing
   // while no preview plays or its blocks are not read yet.
   void mixInto(int16_t* out, uint32_t frames);
-  // mixInto as the audio host's after-render hook.
-  static void mixHook(void* player, int16_t* out, uint32_t frames) {
-    static_cast<PreviewPlayer*>(player)->mixInto(out, frames);
-  }
 
   // For reports and tests, any thread: frames the worker has read and the render thread mixed
   // since the preview started, whether the worker has read all of it, and the times the render
