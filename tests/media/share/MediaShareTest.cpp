@@ -301,7 +301,8 @@ TEST_P(MediaShare, TheServerServesWhileItsAlertIsUpAndDoneStopsItAndSelectsTheUp
   const std::string upload = test::readWhole(file("beat.wav"));
   test::writeBytes(app->install.folders.dataDir + "/upload.wav", upload);
   run = test::runWithEventLoop(
-      curl, {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
+      curl, {QStringLiteral("-sS"), QStringLiteral("-o"),
+             QString::fromStdString(app->install.folders.dataDir + "/answer"), QStringLiteral("-w"),
              QStringLiteral("%{http_code} %{redirect_url}"), QStringLiteral("-F"),
              QString::fromStdString("newfile=@" + app->install.folders.dataDir + "/upload.wav;filename=take.wav"),
              base + QStringLiteral("/files")});
