@@ -28,6 +28,7 @@
 #include "media/soundcloud/SoundCloudUploadViewController.h"
 #include "media/support/MediaTestKit.h"
 #include "media/support/StandInService.h"
+#include "media/support/WindowShots.h"
 #include "ui/lcd/DigiButton.h"
 #include "ui/lists/MediaListView.h"
 
@@ -130,19 +131,9 @@ class SoundCloudPanels : public testing::TestWithParam<DeviceFamily> {
     return running.empty() ? none : *running.front();
   }
 
-  // Pictures for people to look at, the whole window at 1x and 2x.
+  // Pictures for people to look at.
   void shoot(const std::string& state) {
-    QDir().mkpath(FENZ_SCREENSHOT_DIR);
-    QWidget* w = main().view();
-    for (int scale : {1, 2}) {
-      QImage img(w->size() * scale, QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(scale);
-      img.fill(Qt::black);
-      w->render(&img);
-      const std::string path = std::string(FENZ_SCREENSHOT_DIR) + "/soundcloud-" + state + "-" +
-                               (phone() ? "phone" : "tablet") + "@" + std::to_string(scale) + "x.png";
-      EXPECT_TRUE(img.save(QString::fromStdString(path))) << path;
-    }
+    test::shootWindow(main().view(), "soundcloud-" + state + "-" + (phone() ? "phone" : "tablet"));
   }
 
   std::shared_ptr<FakeSharingAccount> account = std::make_shared<FakeSharingAccount>();
