@@ -14,8 +14,6 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/support/AppHarness.h"
 #include "app/support/FakeSharingClient.h"
@@ -39,11 +37,6 @@ using fenz::media::SharingAction;
 using fenz::test::AppHarness;
 using fenz::test::FakeSharingAccount;
 using ui::DeviceFamily;
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class SoundCloudPanels : public testing::TestWithParam<DeviceFamily> {
  protected:
@@ -393,7 +386,7 @@ TEST_P(SoundCloudPanels, DownloadsLandInTheMediaFolderUnderASafeName) {
     EXPECT_TRUE(d.released);
     EXPECT_EQ(media().innerView(), media().scrollView());
     EXPECT_EQ(media().getSelectedName(), c.stored);
-    EXPECT_TRUE(fileText(file(c.stored)) == wave.toStdString()) << "the download whole";
+    EXPECT_TRUE(test::readWhole(file(c.stored)) == wave.toStdString()) << "the download whole";
   }
   for (const std::string& name : folder()) EXPECT_NE(name.front(), '.') << name << " left behind";
 }
