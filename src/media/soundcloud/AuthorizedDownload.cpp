@@ -25,11 +25,6 @@ class Handle final : public SharingDownload {
   QPointer<AuthorizedDownload> download_;
 };
 
-QString statusText(QNetworkReply* reply, int status) {
-  const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-  return QStringLiteral("SoundCloud answered %1 %2").arg(status).arg(reason).trimmed();
-}
-
 }  // namespace
 
 AuthorizedDownload::AuthorizedDownload(SoundCloudAccount& account, SharingDownloadDelegate& delegate, QObject* parent)
@@ -124,7 +119,7 @@ void AuthorizedDownload::finished() {
   }
   if (status != 0 && (status < 200 || status > 299)) {
     if (status == 401 && account_) account_->loginRefused();
-    fail(statusText(reply, status));
+    fail(serviceStatusText(reply, status));
     return;
   }
   readChunks();
@@ -141,13 +136,7 @@ void AuthorizedDownload::finished() {
 
 void AuthorizedDownload::fail(const QString& error) {
   if (done_) return;
-  done_ = true;
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-    reply_->deleteLater();
-    reply_ = nullptr;
-  }
+  cancel();
   delegate_->downloadFailed(error);
 }
 
@@ -159,6 +148,11 @@ void AuthorizedDownload::cancel() {
     reply_->deleteLater();
     reply_ = nullptr;
   }
+}
+
+QString serviceStatusText(QNetworkReply* reply, int status) {
+  const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+  return QStringLiteral("SoundCloud answered %1 %2").arg(status).arg(reason).trimmed();
 }
 
 std::unique_ptr<SharingDownload> startAuthorizedDownload(SoundCloudAccount& account, const QUrl& url,

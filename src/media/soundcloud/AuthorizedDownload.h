@@ -50,6 +50,9 @@ class AuthorizedDownload final : public QObject {
   bool done_ = false;
 };
 
+// "SoundCloud answered 404 Not Found": a failed answer's status, as the program reports it.
+QString serviceStatusText(QNetworkReply* reply, int status);
+
 // The handle a caller keeps: cancelling or dropping it ends the download.
 std::unique_ptr<SharingDownload> startAuthorizedDownload(SoundCloudAccount& account, const QUrl& url,
                                                          SharingDownloadDelegate& delegate);
