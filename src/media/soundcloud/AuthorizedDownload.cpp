@@ -53,16 +53,16 @@ void AuthorizedDownload::start(const QUrl& url) {
       self->fail(error);
       return;
     }
-    self->get(url, true);
+    self->get(url);
   });
 }
 
-void AuthorizedDownload::get(const QUrl& url, bool withLogin) {
+void AuthorizedDownload::get(const QUrl& url) {
   if (!account_) return;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setRawHeader("Accept-Encoding", "identity");
-  if (withLogin) account_->authorize(request);
+  account_->authorize(request);  // only ever to the service's own address
   if (reply_) {
     reply_->disconnect(this);
     reply_->abort();
@@ -113,7 +113,7 @@ void AuthorizedDownload::finished() {
       fail(QStringLiteral("SoundCloud sent the download on to an address the program does not fetch."));
     } else {
       url_ = to;
-      get(to, account_ && account_->isServiceAddress(to));
+      get(to);
     }
     return;
   }

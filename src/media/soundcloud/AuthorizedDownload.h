@@ -35,7 +35,7 @@ class AuthorizedDownload final : public QObject {
   void cancel();
 
  private:
-  void get(const QUrl& url, bool withLogin);
+  void get(const QUrl& url);
   void answered();
   void readChunks();
   void finished();
