@@ -9,6 +9,7 @@
 #include "common/FenzText.h"
 #include "media/webserver/FileTransferResource.h"
 #include "media/webserver/MultipartForm.h"
+#include "platform/folders/SafeFileName.h"
 
 namespace fenz {
 
@@ -214,8 +215,12 @@ WebAnswer answerWebRequest(const WebRequest& request, FileTransferResource& reso
     const MultipartPart* part = findFilePart(form, kUploadFieldName);
     if (!part) return text(400, "The form holds no file");
     if (part->fileName->empty()) return text(400, "No file was chosen");
-    const std::string name = lastPathComponent(*part->fileName);
-    if (!isSingleName(name)) return refusedName();
+    const std::string last = lastPathComponent(*part->fileName);
+    if (!isSingleName(last)) return refusedName();
+    // A browser's name as every other name from outside becomes one: no control character that
+    // would act on a terminal, and room left for the number a taken name gets.
+    const std::string name = safeFileName(last, "");
+    if (name.empty()) return refusedName();
     if (part->content.size() > limits.maxUploadBytes) return text(413, "The file is too large");
     const TransferResult stored = resource.storeUpload(name, part->content);
     if (!stored.ok()) return fault(stored);
