@@ -25,11 +25,6 @@ class Handle final : public SharingDownload {
   QPointer<AuthorizedDownload> download_;
 };
 
-QString statusText(QNetworkReply* reply, int status) {
-  const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-  return QStringLiteral("SoundCloud answered %1 %2").arg(status).arg(reason).trimmed();
-}
-
 }  // namespace
 
 AuthorizedDownload::AuthorizedDownload(SoundCloudAccount& account, SharingDownloadDelegate& delegate, QObject* parent)
@@ -58,16 +53,16 @@ void AuthorizedDownload::start(const QUrl& url) {
       self->fail(error);
       return;
     }
-    self->get(url, true);
+    self->get(url);
   });
 }
 
-void AuthorizedDownload::get(const QUrl& url, bool withLogin) {
+void AuthorizedDownload::get(const QUrl& url) {
   if (!account_) return;
   QNetworkRequest request(url);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setRawHeader("Accept-Encoding", "identity");
-  if (withLogin) account_->authorize(request);
+  account_->authorize(request);  // only ever to the service's own address
   if (reply_) {
     reply_->disconnect(this);
     reply_->abort();
@@ -118,13 +113,13 @@ void AuthorizedDownload::finished() {
       fail(QStringLiteral("SoundCloud sent the download on to an address the program does not fetch."));
     } else {
       url_ = to;
-      get(to, account_ && account_->isServiceAddress(to));
+      get(to);
     }
     return;
   }
   if (status != 0 && (status < 200 || status > 299)) {
     if (status == 401 && account_) account_->loginRefused();
-    fail(statusText(reply, status));
+    fail(serviceStatusText(reply, status));
     return;
   }
   readChunks();
@@ -141,13 +136,7 @@ void AuthorizedDownload::finished() {
 
 void AuthorizedDownload::fail(const QString& error) {
   if (done_) return;
-  done_ = true;
-  if (reply_) {
-    reply_->disconnect(this);
-    reply_->abort();
-    reply_->deleteLater();
-    reply_ = nullptr;
-  }
+  cancel();
   delegate_->downloadFailed(error);
 }
 
@@ -159,6 +148,11 @@ void AuthorizedDownload::cancel() {
     reply_->deleteLater();
     reply_ = nullptr;
   }
+}
+
+QString serviceStatusText(QNetworkReply* reply, int status) {
+  const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+  return QStringLiteral("SoundCloud answered %1 %2").arg(status).arg(reason).trimmed();
 }
 
 std::unique_ptr<SharingDownload> startAuthorizedDownload(SoundCloudAccount& account, const QUrl& url,

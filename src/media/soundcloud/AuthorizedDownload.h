@@ -35,7 +35,7 @@ class AuthorizedDownload final : public QObject {
   void cancel();
 
  private:
-  void get(const QUrl& url, bool withLogin);
+  void get(const QUrl& url);
   void answered();
   void readChunks();
   void finished();
@@ -49,6 +49,9 @@ class AuthorizedDownload final : public QObject {
   bool responded_ = false;
   bool done_ = false;
 };
+
+// "SoundCloud answered 404 Not Found": a failed answer's status, as the program reports it.
+QString serviceStatusText(QNetworkReply* reply, int status);
 
 // The handle a caller keeps: cancelling or dropping it ends the download.
 std::unique_ptr<SharingDownload> startAuthorizedDownload(SoundCloudAccount& account, const QUrl& url,

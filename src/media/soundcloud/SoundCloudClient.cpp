@@ -23,11 +23,6 @@ namespace fenz::media {
 
 namespace {
 
-QString statusText(QNetworkReply* reply, int status) {
-  const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-  return QStringLiteral("SoundCloud answered %1 %2").arg(status).arg(reason).trimmed();
-}
-
 // The bytes of a preview, as they come.
 class StreamFeed final : public SharingDownloadDelegate {
  public:
@@ -180,7 +175,7 @@ class RequestSet final : public QObject {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (error.isEmpty() && status != 0 && (status < 200 || status > 299)) {
       if (status == 401 && account_) account_->loginRefused();
-      error = statusText(reply, status);
+      error = serviceStatusText(reply, status);
     }
     if (error.isEmpty() && reply->error() != QNetworkReply::NoError) error = reply->errorString();
     if (!error.isEmpty()) {

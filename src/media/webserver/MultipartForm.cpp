@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "media/webserver/RequestHead.h"
+
 namespace fenz {
 
 namespace {
@@ -76,18 +78,6 @@ bool isBoundaryChar(char c) {
          std::string_view("'()+_,-./:=? ").find(c) != std::string_view::npos;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 size_t findIn(std::string_view text, std::string_view what, size_t from) {
   if (from > text.size()) return std::string_view::npos;
   const auto it = std::search(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(),
@@ -136,9 +126,9 @@ std::optional<FormDisposition> parseFormDisposition(std::string_view value) {
     std::optional<std::string> quoted = group(*param, 2);
     const std::string v = quoted ? unquote(*quoted) : group(*param, 3).value_or("");
     // The first of each counts: a second "name" cannot rename a field after the fact.
-    if (equalsIgnoringCase(key, "name") && !name) {
+    if (httpEqualsIgnoringCase(key, "name") && !name) {
       name = v;
-    } else if (equalsIgnoringCase(key, "filename") && !d.fileName) {
+    } else if (httpEqualsIgnoringCase(key, "filename") && !d.fileName) {
       d.fileName = v;
     }
   }
@@ -195,15 +185,15 @@ MultipartForm parseMultipartForm(std::string_view contentType, std::string_view 
       lineStart = lineEnd + 2;
       const size_t colon = line.find(':');
       if (colon == std::string_view::npos) return failure("a part of the form has a damaged header");
-      const std::string_view key = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
-      if (equalsIgnoringCase(key, "Content-Disposition")) {
+      const std::string_view key = httpTrim(line.substr(0, colon)), value = httpTrim(line.substr(colon + 1));
+      if (httpEqualsIgnoringCase(key, "Content-Disposition")) {
         if (disposed) return failure("a part of the form has two dispositions");
         const std::optional<FormDisposition> d = parseFormDisposition(value);
         if (!d) return failure("a part of the form is not form data");
         out.name = d->name;
         out.fileName = d->fileName;
         disposed = true;
-      } else if (equalsIgnoringCase(key, "Content-Type")) {
+      } else if (httpEqualsIgnoringCase(key, "Content-Type")) {
         out.contentType = std::string(value);
       }
     }

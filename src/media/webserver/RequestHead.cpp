@@ -8,18 +8,6 @@ namespace fenz {
 
 namespace {
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 std::optional<uint64_t> parseLength(std::string_view s) {
   if (s.empty() || s.size() > 19) return std::nullopt;
   uint64_t n = 0;
@@ -39,6 +27,18 @@ RequestHeadCheck refuse(int status, std::string reason) {
 }
 
 }  // namespace
+
+bool httpEqualsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+std::string_view httpTrim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
 
 RequestHeadCheck checkRequestHead(std::string_view received, uint64_t maxBodyBytes, uint64_t otherBodyBytes) {
   const size_t end = received.substr(0, kMaxRequestHeadBytes).find("\r\n\r\n");
@@ -61,14 +61,14 @@ RequestHeadCheck checkRequestHead(std::string_view received, uint64_t maxBodyByt
     at = lineEnd + 2;
     const size_t colon = line.find(':');
     if (colon == std::string_view::npos) continue;  // the HTTP library judges a malformed line
-    const std::string_view key = trim(line.substr(0, colon)), value = trim(line.substr(colon + 1));
-    if (equalsIgnoringCase(key, "Content-Length")) {
+    const std::string_view key = httpTrim(line.substr(0, colon)), value = httpTrim(line.substr(colon + 1));
+    if (httpEqualsIgnoringCase(key, "Content-Length")) {
       const std::optional<uint64_t> n = parseLength(value);
       if (!n || (length && *length != *n)) return refuse(400, "The request's length is damaged");
       length = n;
-    } else if (equalsIgnoringCase(key, "Transfer-Encoding")) {
+    } else if (httpEqualsIgnoringCase(key, "Transfer-Encoding")) {
       return refuse(411, "A request's body needs a length");
-    } else if (equalsIgnoringCase(key, "Expect") && equalsIgnoringCase(value, "100-continue")) {
+    } else if (httpEqualsIgnoringCase(key, "Expect") && httpEqualsIgnoringCase(value, "100-continue")) {
       check.expectsContinue = true;
     }
   }

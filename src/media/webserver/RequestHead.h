@@ -9,6 +9,11 @@
 
 namespace fenz {
 
+// Header lines as HTTP reads them, here and in a form's parts: names (and tokens such as
+// "100-continue") compared without regard to case, values without the spaces and tabs around them.
+bool httpEqualsIgnoringCase(std::string_view a, std::string_view b);
+std::string_view httpTrim(std::string_view s);
+
 // The longest head taken.
 inline constexpr size_t kMaxRequestHeadBytes = 64 * 1024;
 

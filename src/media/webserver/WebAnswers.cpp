@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/FenzText.h"
 #include "media/webserver/FileTransferResource.h"
 #include "media/webserver/MultipartForm.h"
+#include "platform/folders/SafeFileName.h"
 
 namespace fenz {
 
@@ -56,31 +58,6 @@ bool isSingleName(std::string_view name) {
          name.find('\0') == std::string_view::npos && name.front() != '.';
 }
 
-// Appends the UTF-8 sequence at text[i] when it is a valid one: its length, else 0.
-size_t validUtf8At(std::string_view text, size_t i) {
-  const auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-  const unsigned char c = b(i);
-  size_t n;
-  uint32_t cp;
-  if (c < 0x80) return 1;
-  if (c >= 0xC2 && c <= 0xDF) {
-    n = 2, cp = c & 0x1F;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    n = 3, cp = c & 0x0F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    n = 4, cp = c & 0x07;
-  } else {
-    return 0;
-  }
-  if (i + n > text.size()) return 0;
-  for (size_t k = 1; k < n; ++k) {
-    if ((b(i + k) & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (b(i + k) & 0x3F);
-  }
-  if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-  return n;
-}
-
 std::string unicodeEscape(uint32_t cp) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(cp));
@@ -107,7 +84,7 @@ std::string escapeListName(std::string_view name) {
   out.reserve(name.size());
   for (size_t i = 0; i < name.size();) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    const size_t n = validUtf8At(name, i);
+    const size_t n = FenzUtf8CharLength(name, i);
     if (n == 0) {
       out += unicodeEscape(0xFFFD);
       ++i;
@@ -238,8 +215,12 @@ WebAnswer answerWebRequest(const WebRequest& request, FileTransferResource& reso
     const MultipartPart* part = findFilePart(form, kUploadFieldName);
     if (!part) return text(400, "The form holds no file");
     if (part->fileName->empty()) return text(400, "No file was chosen");
-    const std::string name = lastPathComponent(*part->fileName);
-    if (!isSingleName(name)) return refusedName();
+    const std::string last = lastPathComponent(*part->fileName);
+    if (!isSingleName(last)) return refusedName();
+    // A browser's name as every other name from outside becomes one: no control character that
+    // would act on a terminal, and room left for the number a taken name gets.
+    const std::string name = safeFileName(last, "");
+    if (name.empty()) return refusedName();
     if (part->content.size() > limits.maxUploadBytes) return text(413, "The file is too large");
     const TransferResult stored = resource.storeUpload(name, part->content);
     if (!stored.ok()) return fault(stored);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QImage>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,6 +17,7 @@
 #include "host/sequencer/SoundRecord.h"
 #include "media/library/MediaViewController.h"
 #include "media/support/MediaTestKit.h"
+#include "media/support/WindowShots.h"
 #include "ui/lists/MediaListView.h"
 #include "ui/support/FakeUiClock.h"
 #include "ui/views/MainView.h"
@@ -93,19 +92,9 @@ class MediaLibrary : public testing::TestWithParam<DeviceFamily> {
   }
   float cutoff() { return rack().getParamIdx(kCutoff, 0, 0); }
 
-  // Pictures for people to look at, the whole window at 1x and 2x.
+  // Pictures for people to look at.
   void shoot(const std::string& state) {
-    QDir().mkpath(FENZ_SCREENSHOT_DIR);
-    QWidget* w = main().view();
-    for (int scale : {1, 2}) {
-      QImage img(w->size() * scale, QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(scale);
-      img.fill(Qt::black);
-      w->render(&img);
-      const std::string path = std::string(FENZ_SCREENSHOT_DIR) + "/media-" + state + "-" +
-                               (phone() ? "phone" : "tablet") + "@" + std::to_string(scale) + "x.png";
-      EXPECT_TRUE(img.save(QString::fromStdString(path))) << path;
-    }
+    test::shootWindow(main().view(), "media-" + state + "-" + (phone() ? "phone" : "tablet"));
   }
 
   std::unique_ptr<test::FakeUiClock> clock;  // declared first: it outlives the screen's timers

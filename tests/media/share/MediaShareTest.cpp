@@ -7,10 +7,8 @@
 #include <sndfile.h>
 
 #include <QDir>
-#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPainter>
 #include <QTcpServer>
 #include <QTest>
 #include <filesystem>
@@ -27,6 +25,7 @@
 #include "media/support/MediaTestKit.h"
 #include "media/support/RunProcess.h"
 #include "media/support/ShareTestKit.h"
+#include "media/support/WindowShots.h"
 #include "platform/audio_file/AudioFileReader.h"
 #include "platform/audio_file/AudioFileType.h"
 #include "ui/lcd/DigiButton.h"
@@ -117,29 +116,9 @@ class MediaShare : public testing::TestWithParam<DeviceFamily> {
   }
   const Alert* lastAlert() const { return app->alerts.shown.empty() ? nullptr : &app->alerts.shown.back(); }
 
-  // Pictures for people to look at, the whole window at 1x and 2x, with a message box as the user
-  // sees it in the middle when one is given.
+  // Pictures for people to look at, with a message box as the user sees it when one is given.
   void shoot(const std::string& state, QWidget* box = nullptr) {
-    QDir().mkpath(FENZ_SCREENSHOT_DIR);
-    QWidget* w = main().view();
-    for (int scale : {1, 2}) {
-      QImage img(w->size() * scale, QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(scale);
-      img.fill(Qt::black);
-      w->render(&img);
-      if (box) {
-        box->adjustSize();
-        QImage b(box->size() * scale, QImage::Format_ARGB32_Premultiplied);
-        b.setDevicePixelRatio(scale);
-        b.fill(Qt::transparent);
-        box->render(&b);
-        QPainter p(&img);
-        p.drawImage(QPointF((w->width() - box->width()) / 2.0, (w->height() - box->height()) / 2.0), b);
-      }
-      const std::string path = std::string(FENZ_SCREENSHOT_DIR) + "/share-" + state + "-" +
-                               (phone() ? "phone" : "tablet") + "@" + std::to_string(scale) + "x.png";
-      EXPECT_TRUE(img.save(QString::fromStdString(path))) << path;
-    }
+    test::shootWindow(main().view(), "share-" + state + "-" + (phone() ? "phone" : "tablet"), box);
   }
 
   std::unique_ptr<AppHarness> app;
@@ -301,10 +280,11 @@ TEST_P(MediaShare, TheServerServesWhileItsAlertIsUpAndDoneStopsItAndSelectsTheUp
   const std::string upload = test::readWhole(file("beat.wav"));
   test::writeBytes(app->install.folders.dataDir + "/upload.wav", upload);
   run = test::runWithEventLoop(
-      curl, {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-w"),
-             QStringLiteral("%{http_code} %{redirect_url}"), QStringLiteral("-F"),
-             QString::fromStdString("newfile=@" + app->install.folders.dataDir + "/upload.wav;filename=take.wav"),
-             base + QStringLiteral("/files")});
+      curl,
+      {QStringLiteral("-sS"), QStringLiteral("-o"), QString::fromStdString(app->install.folders.dataDir + "/answer"),
+       QStringLiteral("-w"), QStringLiteral("%{http_code} %{redirect_url}"), QStringLiteral("-F"),
+       QString::fromStdString("newfile=@" + app->install.folders.dataDir + "/upload.wav;filename=take.wav"),
+       base + QStringLiteral("/files")});
   EXPECT_EQ(run.out.toStdString(), "303 " + base.toStdString() + "/");
   EXPECT_EQ(m.share().lastUpload(), std::string("take1.wav"));
   EXPECT_TRUE(test::readWhole(file("take1.wav")) == upload);

@@ -14,7 +14,6 @@
 #include <QNetworkReply>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
 
 #include "app/support/AppHarness.h"
 #include "host/audio/AudioManager.h"
@@ -51,11 +50,6 @@ using fenz::media::SharingAction;
 using fenz::test::AppHarness;
 using fenz::test::runEventLoopUntil;
 using ui::DeviceFamily;
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 void click(QAbstractButton* b) {
   ASSERT_NE(b, nullptr);
@@ -118,7 +112,7 @@ TEST(SoundCloudFlow, LogInListPreviewDownloadAndUploadAgainstTheStandIn) {
   // Import: the file lands whole in the media folder and is selected there.
   click(import->view()->findChild<DigiButton*>("importButton"));
   ASSERT_TRUE(runEventLoopUntil([&] { return m.getSelectedName() == std::optional<std::string>("Warm Pad.wav"); }));
-  EXPECT_TRUE(fileText(mediaDir + "/Warm Pad.wav") == service.trackAudio.toStdString());
+  EXPECT_TRUE(test::readWhole(mediaDir + "/Warm Pad.wav") == service.trackAudio.toStdString());
   EXPECT_EQ(m.innerView(), m.scrollView());
 
   // Upload of that recording: logged in already, the panel opens at once and sends the file.

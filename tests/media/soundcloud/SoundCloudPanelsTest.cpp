@@ -14,8 +14,6 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "app/support/AppHarness.h"
 #include "app/support/FakeSharingClient.h"
@@ -28,6 +26,7 @@
 #include "media/soundcloud/SoundCloudUploadViewController.h"
 #include "media/support/MediaTestKit.h"
 #include "media/support/StandInService.h"
+#include "media/support/WindowShots.h"
 #include "ui/lcd/DigiButton.h"
 #include "ui/lists/MediaListView.h"
 
@@ -38,11 +37,6 @@ using fenz::media::SharingAction;
 using fenz::test::AppHarness;
 using fenz::test::FakeSharingAccount;
 using ui::DeviceFamily;
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class SoundCloudPanels : public testing::TestWithParam<DeviceFamily> {
  protected:
@@ -130,19 +124,9 @@ class SoundCloudPanels : public testing::TestWithParam<DeviceFamily> {
     return running.empty() ? none : *running.front();
   }
 
-  // Pictures for people to look at, the whole window at 1x and 2x.
+  // Pictures for people to look at.
   void shoot(const std::string& state) {
-    QDir().mkpath(FENZ_SCREENSHOT_DIR);
-    QWidget* w = main().view();
-    for (int scale : {1, 2}) {
-      QImage img(w->size() * scale, QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(scale);
-      img.fill(Qt::black);
-      w->render(&img);
-      const std::string path = std::string(FENZ_SCREENSHOT_DIR) + "/soundcloud-" + state + "-" +
-                               (phone() ? "phone" : "tablet") + "@" + std::to_string(scale) + "x.png";
-      EXPECT_TRUE(img.save(QString::fromStdString(path))) << path;
-    }
+    test::shootWindow(main().view(), "soundcloud-" + state + "-" + (phone() ? "phone" : "tablet"));
   }
 
   std::shared_ptr<FakeSharingAccount> account = std::make_shared<FakeSharingAccount>();
@@ -402,7 +386,7 @@ TEST_P(SoundCloudPanels, DownloadsLandInTheMediaFolderUnderASafeName) {
     EXPECT_TRUE(d.released);
     EXPECT_EQ(media().innerView(), media().scrollView());
     EXPECT_EQ(media().getSelectedName(), c.stored);
-    EXPECT_TRUE(fileText(file(c.stored)) == wave.toStdString()) << "the download whole";
+    EXPECT_TRUE(test::readWhole(file(c.stored)) == wave.toStdString()) << "the download whole";
   }
   for (const std::string& name : folder()) EXPECT_NE(name.front(), '.') << name << " left behind";
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "media/support/MediaTestKit.h"
 #include "platform/mail/MailComposer.h"
 #include "platform/pasteboard/GeneralPasteboard.h"
 
@@ -64,11 +65,6 @@ inline std::string waveOfSize(size_t bytes) {
   le32(w, static_cast<uint32_t>(pad));
   w.append(pad, 'p');
   return w;
-}
-
-inline std::string readWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The general pasteboard in memory, as another program would leave it.

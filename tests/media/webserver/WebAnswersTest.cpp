@@ -175,6 +175,10 @@ TEST_F(WebAnswersTest, AnUploadIsStoredAndTheBrowserSentBackToThePage) {
   // Folder parts of the uploaded name go.
   EXPECT_EQ(post(uploadBody("../../outside/x.wav", "x")).status, 303);
   EXPECT_EQ(resource_.files.count("x.wav"), 1u);
+
+  // A name holding control characters is stored with them made plain.
+  EXPECT_EQ(post(uploadBody("esc\x1b[2Jape\x01.wav", "y")).status, 303);
+  EXPECT_EQ(resource_.files.at("esc_[2Jape_.wav"), "y");
 }
 
 TEST_F(WebAnswersTest, UploadsThatCannotBeStoredAreRefusedAndStoreNothing) {

@@ -53,12 +53,13 @@ class WebServerTest : public ::testing::Test {
 
   QString url(const QString& path) const { return base_ + path; }
 
-  // curl's status code for the request; the body lands in out when given.
+  // curl's status code for the request; the body lands in out when given, else in a scratch file
+  // of the test's folder.
   int curl(QStringList args, const QString& out = {}) {
     args.prepend(QStringLiteral("%{http_code}"));
     args.prepend(QStringLiteral("-w"));
     args.prepend(QStringLiteral("-sS"));
-    args << QStringLiteral("-o") << (out.isEmpty() ? QStringLiteral("/dev/null") : out);
+    args << QStringLiteral("-o") << (out.isEmpty() ? dir_.filePath("discarded") : out);
     const auto run = runWithEventLoop(curl_, args, 120000);
     EXPECT_TRUE(run.finished) << run.err.toStdString();
     return run.out.toInt();

@@ -8,13 +8,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <filesystem>
 
 #include "app/support/AppHarness.h"
 #include "media/library/MediaViewController.h"
+#include "media/support/WindowInput.h"
 #include "media/tape/TapeRules.h"
 #include "media/tape/TapeSubviewController.h"
 #include "media/tape/TapeViewController.h"
@@ -26,40 +25,8 @@
 namespace {
 
 using namespace fenz;
-
-// Through the X server with xdotool when it is installed, else through the platform plugin.
-QString xdotool() {
-  static const QString path = QStandardPaths::findExecutable("xdotool");
-  return path;
-}
-
-void click(QWidget* w) {
-  ASSERT_NE(w, nullptr);
-  const QPoint at = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
-  if (!xdotool().isEmpty()) {
-    QProcess::execute(xdotool(), {"mousemove", QString::number(at.x()), QString::number(at.y())});
-    QTest::qWait(30);
-    QProcess::execute(xdotool(), {"mousedown", "1"});
-    QTest::qWait(60);
-    QProcess::execute(xdotool(), {"mouseup", "1"});
-  } else {
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-  }
-  QTest::qWait(60);
-}
-
-void type(QWidget* field, const QString& text) {
-  if (!xdotool().isEmpty()) {
-    QProcess::execute(xdotool(), {"key", "ctrl+a"});
-    QProcess::execute(xdotool(), {"type", "--delay", "20", text});
-    QProcess::execute(xdotool(), {"key", "Return"});
-  } else {
-    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-  }
-  QTest::qWait(100);
-}
+using test::click;
+using test::type;
 
 bool until(const std::function<bool()>& done, double seconds = 15.0) {
   return test::runEventLoopUntil(done, seconds);

@@ -7,14 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTest>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
 #include "app/support/AppHarness.h"
+#include "media/support/WindowInput.h"
 #include "media/tape/TapeRules.h"
 #include "media/tape/TapeSubviewController.h"
 #include "media/tape/TapeViewController.h"
@@ -39,24 +38,7 @@ namespace {
 using namespace fenz;
 using namespace std::chrono_literals;
 
-// A click in the middle of the widget: through the X server with xdotool when it is installed,
-// else through the platform plugin's mouse handling.
-void click(QWidget* w) {
-  ASSERT_NE(w, nullptr);
-  const QPoint at = w->mapToGlobal(QPoint(w->width() / 2, w->height() / 2));
-  static const QString xdotool = QStandardPaths::findExecutable("xdotool");
-  if (!xdotool.isEmpty()) {
-    // Without --sync: it waits for a motion that never comes when the pointer is there already.
-    QProcess::execute(xdotool, {"mousemove", QString::number(at.x()), QString::number(at.y())});
-    QTest::qWait(30);
-    QProcess::execute(xdotool, {"mousedown", "1"});
-    QTest::qWait(60);
-    QProcess::execute(xdotool, {"mouseup", "1"});
-  } else {
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(w->width() / 2, w->height() / 2));
-  }
-  QTest::qWait(60);
-}
+using test::click;
 
 bool until(const std::function<bool()>& done, double seconds = 15.0) {
   return test::runEventLoopUntil(done, seconds);
