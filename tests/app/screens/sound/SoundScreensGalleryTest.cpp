@@ -80,6 +80,6 @@ TEST_P(SoundGallery, ThePatchListWhileANameIsTypedAndTheDeleteQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SoundGallery, testing::Values(ui::DeviceFamily::kTablet, ui::DeviceFamily::kPhone),
-                         [](const testing::TestParamInfo<ui::DeviceFamily>& i) { return familyName(i.param); });
+                         familyName);
 
 }  // namespace
