@@ -3,8 +3,6 @@
 // at. The only check is that nothing came out blank.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include "ui/lcd/DigiSelect.h"
 #include "ui/lcd/DigiSlider.h"
 #include "ui/paint/Fonts.h"
+#include "ui/support/Screenshots.h"
 #include "ui/views/AboutViewController.h"
 #include "ui/views/LoadView.h"
 #include "ui/views/PrepareView.h"
@@ -213,7 +212,6 @@ class Gallery : public testing::TestWithParam<std::tuple<DeviceFamily, int>> {
     settings_ = std::make_unique<fenz::Settings>(dir_.file("FenzSynth.ini"));
     fenz::Settings::setShared(settings_.get());
     fenz::ui::setDeviceFamily(std::get<0>(GetParam()));
-    QDir().mkpath(FENZ_SCREENSHOT_DIR);
   }
   void TearDown() override {
     fenz::ui::setDeviceFamily(DeviceFamily::kTablet);
@@ -222,20 +220,7 @@ class Gallery : public testing::TestWithParam<std::tuple<DeviceFamily, int>> {
 
   // Renders the widget at the test's scale on the LCD ground, saves it and checks it is not blank.
   void shoot(QWidget& w, const std::string& name) {
-    const int scale = std::get<1>(GetParam());
-    QImage img(w.size() * scale, QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(scale);
-    img.fill(DigiColor::backgroundColor());
-    w.render(&img);
-    const std::string family = std::get<0>(GetParam()) == DeviceFamily::kPhone ? "phone" : "tablet";
-    const std::string path =
-        std::string(FENZ_SCREENSHOT_DIR) + "/" + name + "-" + family + "@" + std::to_string(scale) + "x.png";
-    ASSERT_TRUE(img.save(QString::fromStdString(path))) << path;
-    bool varied = false;
-    const QRgb first = img.pixel(0, 0);
-    for (int y = 0; y < img.height() && !varied; y += 3)
-      for (int x = 0; x < img.width() && !varied; x += 3) varied = img.pixel(x, y) != first;
-    EXPECT_TRUE(varied) << path << " is blank";
+    fenz::test::shoot(w, name, std::get<0>(GetParam()), std::get<1>(GetParam()), DigiColor::backgroundColor());
   }
 
   fenz::test::TempDir dir_;

@@ -3,8 +3,6 @@
 // last eight programs). The check is that nothing came out blank.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <string>
@@ -13,6 +11,7 @@
 #include "app/support/AppHarness.h"
 #include "ui/kvz/KVZViewTree.h"
 #include "ui/paint/Image.h"
+#include "ui/support/Screenshots.h"
 
 namespace {
 
@@ -40,20 +39,7 @@ class SaveViewGallery : public testing::TestWithParam<DeviceFamily> {
   bool phone() const { return GetParam() == DeviceFamily::kPhone; }
 
   void shoot(QWidget& w, const std::string& name) {
-    QDir().mkpath(FENZ_SCREENSHOT_DIR);
-    for (int scale : {1, 2}) {
-      QImage img(w.size() * scale, QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(scale);
-      img.fill(Qt::black);
-      w.render(&img);
-      const std::string path = std::string(FENZ_SCREENSHOT_DIR) + "/" + name + "-" + (phone() ? "phone" : "tablet") +
-                               "@" + std::to_string(scale) + "x.png";
-      ASSERT_TRUE(img.save(QString::fromStdString(path))) << path;
-      bool varied = false;
-      for (int y = 0; y < img.height() && !varied; y += 3)
-        for (int x = 0; x < img.width() && !varied; x += 3) varied = img.pixel(x, y) != img.pixel(0, 0);
-      EXPECT_TRUE(varied) << path << " is blank";
-    }
+    for (int scale : {1, 2}) fenz::test::shoot(w, name, GetParam(), scale, Qt::black);
   }
 };
 

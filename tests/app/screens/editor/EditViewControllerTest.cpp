@@ -20,6 +20,7 @@
 #include "app/support/AppHarness.h"
 #include "common/PatchCodec.h"
 #include "ui/controls/FenzButton.h"
+#include "ui/support/Families.h"
 #include "ui/support/Touches.h"
 #include "ui/views/AboutViewController.h"
 #include "ui/views/MainView.h"
@@ -30,10 +31,6 @@ using namespace fenz;
 using editor::PageId;
 using fenz::test::AppHarness;
 using ui::DeviceFamily;
-
-const char* familyName(DeviceFamily f) {
-  return f == DeviceFamily::kPhone ? "Phone" : "Tablet";
-}
 
 bool lit(QAbstractButton* b) {
   return b && b->property("lit").toBool();
@@ -126,7 +123,7 @@ TEST_P(EditorTest, TheLoadedEditorsTheirIndicesAndTheirFirstPage) {
 
 TEST(Editor, OnlyTheBuiltEditorsEnableTheirMenuButtons) {
   for (DeviceFamily family : {DeviceFamily::kPhone, DeviceFamily::kTablet}) {
-    SCOPED_TRACE(familyName(family));
+    SCOPED_TRACE(family == DeviceFamily::kPhone ? "Phone" : "Tablet");
     AppHarness app(family);
     registerEditorScreens();
     ASSERT_TRUE(app.start());
@@ -446,6 +443,6 @@ TEST_P(EditorTest, TheShownPageFollowsTheSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothFamilies, EditorTest, testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),
-                         [](const testing::TestParamInfo<DeviceFamily>& i) { return familyName(i.param); });
+                         fenz::test::familyName);
 
 }  // namespace

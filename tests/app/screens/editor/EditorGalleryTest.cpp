@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QDir>
-#include <QImage>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -21,6 +19,7 @@
 #include "ui/lcd/DigiColor.h"
 #include "ui/page/InstrumentDelegate.h"
 #include "ui/support/FakeParameterRack.h"
+#include "ui/support/Screenshots.h"
 
 namespace {
 
@@ -32,22 +31,9 @@ class EditorGallery : public testing::TestWithParam<std::tuple<DeviceFamily, int
   DeviceFamily family() const { return std::get<0>(GetParam()); }
   int scale() const { return std::get<1>(GetParam()); }
 
+  // Without the window's own ground: a page standing alone would paint the default one.
   void shoot(QWidget& w, const std::string& name, const QColor& ground) {
-    QDir().mkpath(FENZ_SCREENSHOT_DIR);
-    QImage img(w.size() * scale(), QImage::Format_ARGB32_Premultiplied);
-    img.setDevicePixelRatio(scale());
-    img.fill(ground);
-    // Without the window's own ground: a page standing alone would paint the default one.
-    w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-    const std::string path = std::string(FENZ_SCREENSHOT_DIR) + "/editor-" + name + "-" +
-                             (family() == DeviceFamily::kPhone ? "phone" : "tablet") + "@" + std::to_string(scale()) +
-                             "x.png";
-    ASSERT_TRUE(img.save(QString::fromStdString(path))) << path;
-    bool varied = false;
-    const QRgb first = img.pixel(0, 0);
-    for (int y = 0; y < img.height() && !varied; y += 3)
-      for (int x = 0; x < img.width() && !varied; x += 3) varied = img.pixel(x, y) != first;
-    EXPECT_TRUE(varied) << path << " is blank";
+    test::shoot(w, "editor-" + name, family(), scale(), ground, QWidget::DrawChildren);
   }
 };
 

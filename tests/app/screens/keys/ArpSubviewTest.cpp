@@ -16,6 +16,7 @@
 #include "ui/controls/FenzDigiToggle.h"
 #include "ui/support/FakeParameterRack.h"
 #include "ui/support/FakeUiClock.h"
+#include "ui/support/Families.h"
 
 namespace {
 
@@ -182,13 +183,10 @@ TEST_P(ArpPanel, TheSwitchFromAnyControlLetsTheKeyboardsGoWhenItGoesOff) {
   EXPECT_FALSE(perf->isHold()) << "the keyboards play as set again";
 }
 
-auto familyName(const testing::TestParamInfo<DeviceFamily>& info) {
-  return info.param == DeviceFamily::kPhone ? "Phone" : "Tablet";
-}
 INSTANTIATE_TEST_SUITE_P(BothFamilies, ArpPanel, testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),
-                         familyName);
+                         test::familyName);
 INSTANTIATE_TEST_SUITE_P(BothFamilies, ArpTranspose, testing::Values(DeviceFamily::kPhone, DeviceFamily::kTablet),
-                         familyName);
+                         test::familyName);
 
 // ---------------------------------------------------------------- tap tempo
 

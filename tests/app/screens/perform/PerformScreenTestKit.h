@@ -12,6 +12,7 @@
 #include "ui/DeviceFamily.h"
 #include "ui/support/FakeParameterRack.h"
 #include "ui/support/FakeUiClock.h"
+#include "ui/support/Families.h"
 
 namespace fenz::test {
 
@@ -45,9 +46,5 @@ class PerformScreenTest : public testing::TestWithParam<ui::DeviceFamily> {
   FakeUiClock clock;
   ReadingRack rack;
 };
-
-inline std::string familyName(const testing::TestParamInfo<ui::DeviceFamily>& info) {
-  return info.param == ui::DeviceFamily::kPhone ? "Phone" : "Tablet";
-}
 
 }  // namespace fenz::test

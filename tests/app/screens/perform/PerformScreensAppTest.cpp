@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QImage>
 #include <array>
 #include <mutex>
@@ -20,6 +19,7 @@
 #include "midi/system/CoreMidiMsg.h"
 #include "ui/controls/FenzWheel.h"
 #include "ui/support/FakeUiClock.h"
+#include "ui/support/Screenshots.h"
 #include "ui/support/Touches.h"
 
 namespace {
@@ -225,7 +225,6 @@ TEST(PerformScreensFollowMidi, TheTabletsWheelsOnThePerformScreenFollowToo) {
 
 // The perform and X/Y screens of each family at 1x and 2x: the whole window and each screen.
 TEST(PerformScreensGallery, BothFamiliesAtBothScales) {
-  QDir().mkpath(FENZ_SCREENSHOT_DIR);
   for (DeviceFamily family : {DeviceFamily::kPhone, DeviceFamily::kTablet}) {
     AppHarness app(family);
     registerBuiltScreens();
@@ -241,18 +240,12 @@ TEST(PerformScreensGallery, BothFamiliesAtBothScales) {
     rack.setParamIdx(15, 0, 0.3f, 0);
     main.updateController();
     const bool phone = family == DeviceFamily::kPhone;
-    const char* familyName = phone ? "phone" : "tablet";
     auto shoot = [&](const std::string& name, const QRect& area) {
       for (int scale : {1, 2}) {
-        QWidget* v = main.view();
-        QImage img(v->size() * scale, QImage::Format_ARGB32_Premultiplied);
-        img.setDevicePixelRatio(scale);
-        img.fill(Qt::black);
-        v->render(&img);
-        QImage part = img.copy(QRect(area.topLeft() * scale, area.size() * scale));
-        const QString path =
-            QString("%1/%2-%3@%4x.png").arg(FENZ_SCREENSHOT_DIR).arg(name.c_str()).arg(familyName).arg(scale);
-        ASSERT_TRUE(part.save(path)) << path.toStdString();
+        const QImage img = test::renderAt(*main.view(), scale, Qt::black);
+        const QImage part = img.copy(QRect(area.topLeft() * scale, area.size() * scale));
+        const std::string path = test::screenshotPath(name, family, scale);
+        ASSERT_TRUE(part.save(QString::fromStdString(path))) << path;
       }
     };
     if (phone) {

@@ -4,8 +4,6 @@
 // photographed, page by page, for people to look at.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QImage>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -26,6 +24,7 @@
 #include "midi/system/CoreMidiHandler.h"
 #include "ui/kvz/KVZForms.h"
 #include "ui/lcd/DigiColor.h"
+#include "ui/support/Screenshots.h"
 #include "ui/views/MainView.h"
 
 namespace {
@@ -208,22 +207,8 @@ INSTANTIATE_TEST_SUITE_P(Families, SettingsApp, testing::Values(DeviceFamily::kT
 class SettingsGallery : public testing::TestWithParam<DeviceFamily> {
  protected:
   void shoot(QWidget& w, const std::string& name) {
-    QDir().mkpath(FENZ_SCREENSHOT_DIR);
-    for (int scale : {1, 2}) {
-      QImage img(w.size() * scale, QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(scale);
-      img.fill(DigiColor::backgroundColor());
-      w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
-      const std::string path = std::string(FENZ_SCREENSHOT_DIR) + "/settings-" + name + "-" +
-                               (GetParam() == DeviceFamily::kPhone ? "phone" : "tablet") + "@" + std::to_string(scale) +
-                               "x.png";
-      ASSERT_TRUE(img.save(QString::fromStdString(path))) << path;
-      bool varied = false;
-      const QRgb first = img.pixel(0, 0);
-      for (int y = 0; y < img.height() && !varied; y += 3)
-        for (int x = 0; x < img.width() && !varied; x += 3) varied = img.pixel(x, y) != first;
-      EXPECT_TRUE(varied) << path << " is blank";
-    }
+    for (int scale : {1, 2})
+      fenz::test::shoot(w, "settings-" + name, GetParam(), scale, DigiColor::backgroundColor(), QWidget::DrawChildren);
   }
 };
 

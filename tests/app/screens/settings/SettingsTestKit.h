@@ -16,6 +16,7 @@
 #include "ui/DeviceFamily.h"
 #include "ui/support/FakeParameterRack.h"
 #include "ui/support/FakeUiClock.h"
+#include "ui/support/Families.h"
 
 namespace fenz::test {
 
@@ -67,9 +68,5 @@ class SettingsPageTest : public testing::TestWithParam<ui::DeviceFamily> {
   FakeUiClock clock;
   FakeParameterRack rack;
 };
-
-inline std::string familyName(const testing::TestParamInfo<ui::DeviceFamily>& info) {
-  return info.param == ui::DeviceFamily::kPhone ? "Phone" : "Tablet";
-}
 
 }  // namespace fenz::test

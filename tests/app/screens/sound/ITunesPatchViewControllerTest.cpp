@@ -280,6 +280,6 @@ TEST_P(PatchList, AFileRemovedMeanwhileIsLoggedAndTheListReadAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, PatchList, testing::Values(ui::DeviceFamily::kTablet, ui::DeviceFamily::kPhone),
-                         [](const testing::TestParamInfo<ui::DeviceFamily>& i) { return familyName(i.param); });
+                         familyName);
 
 }  // namespace

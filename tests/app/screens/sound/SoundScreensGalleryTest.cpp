@@ -2,12 +2,12 @@
 // families at 1x and 2x, into screenshots/app for people to look at: the page on its second page
 // of a user bank with a UTF-8 title, its export sheet, the list with a name being typed, and the
 // delete question. Each is checked for the part that must show.
-#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 
 #include "app/screens/sound/PatchExport.h"
 #include "app/screens/sound/SoundTestKit.h"
+#include "ui/support/Screenshots.h"
 
 namespace {
 
@@ -18,16 +18,10 @@ class SoundGallery : public SoundScreens {
  protected:
   // The main view as the window shows it; returns the 1x picture.
   QImage shoot(const std::string& name) {
-    QDir().mkpath(FENZ_SCREENSHOT_DIR);
-    QWidget* v = main().view();
     QImage first;
     for (int scale : {1, 2}) {
-      QImage img(v->size() * scale, QImage::Format_ARGB32_Premultiplied);
-      img.setDevicePixelRatio(scale);
-      img.fill(Qt::black);
-      v->render(&img);
-      const std::string path = std::string(FENZ_SCREENSHOT_DIR) + "/" + name + "-" + (phone() ? "phone" : "tablet") +
-                               "@" + std::to_string(scale) + "x.png";
+      const QImage img = renderAt(*main().view(), scale, Qt::black);
+      const std::string path = screenshotPath(name, GetParam(), scale);
       EXPECT_TRUE(img.save(QString::fromStdString(path))) << path;
       if (scale == 1) first = img;
     }
@@ -86,6 +80,6 @@ TEST_P(SoundGallery, ThePatchListWhileANameIsTypedAndTheDeleteQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SoundGallery, testing::Values(ui::DeviceFamily::kTablet, ui::DeviceFamily::kPhone),
-                         [](const testing::TestParamInfo<ui::DeviceFamily>& i) { return familyName(i.param); });
+                         familyName);
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "common/FenzLog.h"
 #include "common/PatchCodec.h"
 #include "platform/mail/MailComposer.h"
+#include "ui/support/Families.h"
 
 namespace fenz::test {
 
@@ -56,10 +57,6 @@ inline void click(QAbstractButton* b) {
   ASSERT_NE(b, nullptr);
   ASSERT_TRUE(b->isEnabled());
   QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
-}
-
-inline std::string familyName(ui::DeviceFamily f) {
-  return f == ui::DeviceFamily::kPhone ? "Phone" : "Tablet";
 }
 
 class SoundScreens : public testing::TestWithParam<ui::DeviceFamily> {

@@ -36,7 +36,7 @@ TEST_P(AtStart, TheTabletShowsTheSoundPageWithLoadLitAndBothMenusReachTheSoundSc
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, AtStart, testing::Values(ui::DeviceFamily::kTablet, ui::DeviceFamily::kPhone),
-                         [](const testing::TestParamInfo<ui::DeviceFamily>& i) { return familyName(i.param); });
+                         familyName);
 
 class SoundPage : public SoundScreens {
  protected:
@@ -279,6 +279,6 @@ TEST_P(SoundPage, AFolderThatCannotBeWrittenIsLoggedAndTheUserTold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Families, SoundPage, testing::Values(ui::DeviceFamily::kTablet, ui::DeviceFamily::kPhone),
-                         [](const testing::TestParamInfo<ui::DeviceFamily>& i) { return familyName(i.param); });
+                         familyName);
 
 }  // namespace

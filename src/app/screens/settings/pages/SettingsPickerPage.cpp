@@ -63,6 +63,14 @@ std::optional<AudioParamRef> SettingsPickerPage::referencedTarget(int refParam) 
   return rack().decodeParamRef(rack().getParamIdx(refParam, 0, inst), inst);
 }
 
+std::optional<AudioParamRef> SettingsPickerPage::storeReference(int refParam, int item) {
+  const AudioParamRef target = itemTarget(item);
+  const std::optional<float> reference = AudioParamRefEncode(target.group, target.param);
+  if (!reference) return std::nullopt;
+  rack().setParamIdx(refParam, 0, *reference, currentInstrument());
+  return target;
+}
+
 std::optional<AudioParamRef> SettingsPickerPage::checkedTarget(int param, int group) {
   if (!rack().hasParamIdx(param, group, currentInstrument())) return std::nullopt;
   return AudioParamRef{group, param};

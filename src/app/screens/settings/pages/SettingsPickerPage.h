@@ -55,6 +55,9 @@ class SettingsPickerPage : public SettingsSubviewController, public ItemSelectTa
   int currentInstrument() const { return getInstrument(-1); }
   // The target a reference parameter (group 0) of the current sound names, checked by the rack.
   std::optional<AudioParamRef> referencedTarget(int refParam);
+  // Writes table item `item`, as a reference, into reference parameter refParam (group 0) of the
+  // current sound; the item's target, or nothing when it has no reference.
+  std::optional<AudioParamRef> storeReference(int refParam, int item);
   // The target of a stored pair, when it names a parameter of the current sound.
   std::optional<AudioParamRef> checkedTarget(int param, int group);
   // The name of a checked target, or "-".

@@ -42,8 +42,7 @@ void WheelsSettingsViewController::updateController() {
   SettingsPickerPage::updateController();
   if (!isViewLoaded()) return;
   updateGuiFromParams();
-  if (wheelButton_)
-    wheelButton_->setDigiTitleFromString(std::string_view(targetTitle(referencedTarget(fzsynth::kWheelParam))));
+  titleButton();
 }
 
 void WheelsSettingsViewController::wheel(QObject*) {
@@ -56,11 +55,13 @@ std::vector<QWidget*> WheelsSettingsViewController::pageControls() const {
 }
 
 void WheelsSettingsViewController::choose(int item) {
-  const AudioParamRef target = itemTarget(item);
-  const std::optional<float> reference = AudioParamRefEncode(target.group, target.param);
-  if (!reference) return;
-  rack().setParamIdx(fzsynth::kWheelParam, kVoiceGroup, *reference, currentInstrument());
+  const std::optional<AudioParamRef> target = storeReference(fzsynth::kWheelParam, item);
+  if (!target) return;
+  titleButton();
+  MidiHandler::enableMapping(kModWheelController, target->param, target->group);
+}
+
+void WheelsSettingsViewController::titleButton() {
   if (wheelButton_)
     wheelButton_->setDigiTitleFromString(std::string_view(targetTitle(referencedTarget(fzsynth::kWheelParam))));
-  MidiHandler::enableMapping(kModWheelController, target.param, target.group);
 }

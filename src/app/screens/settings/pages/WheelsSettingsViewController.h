@@ -33,6 +33,8 @@ class WheelsSettingsViewController : public SettingsPickerPage {
   void choose(int item) override;
 
  private:
+  void titleButton();
+
   QPointer<DigiButton> wheelButton_;
   QPointer<DigiButton> wheelLabel_;
 };

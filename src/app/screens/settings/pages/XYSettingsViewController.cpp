@@ -8,13 +8,10 @@
 #include "ui/kvz/KVZForms.h"
 #include "ui/lcd/DigiButton.h"
 #include "ui/lists/ItemSelectViewController.h"
-#include "ui/page/ParameterRack.h"
 #include "ui_XYSettingsView-iPad.h"
 #include "ui_XYSettingsView.h"
 
 namespace {
-
-constexpr int kVoiceGroup = 0;
 
 // What each axis (1 X, 2 Y) keeps where.
 struct Axis {
@@ -88,12 +85,10 @@ std::vector<QWidget*> XYSettingsViewController::pageControls() const {
 void XYSettingsViewController::choose(int item) {
   if (xyIdx_ != 1 && xyIdx_ != 2) return;
   const Axis& a = kAxes[xyIdx_ - 1];
-  const AudioParamRef target = itemTarget(item);
-  const std::optional<float> reference = AudioParamRefEncode(target.group, target.param);
-  if (!reference) return;
-  rack().setParamIdx(a.refParam, kVoiceGroup, *reference, currentInstrument());
+  const std::optional<AudioParamRef> target = storeReference(a.refParam, item);
+  if (!target) return;
   titleButtons();
   if (const fenz::Settings* s = fenz::Settings::shared())
-    MidiHandler::enableMapping(static_cast<uint8_t>(fenz::controllerNumber(*s, a.controllerKey)), target.param,
-                               target.group);
+    MidiHandler::enableMapping(static_cast<uint8_t>(fenz::controllerNumber(*s, a.controllerKey)), target->param,
+                               target->group);
 }
