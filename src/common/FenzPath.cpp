@@ -40,6 +40,12 @@ std::string fittedName(std::string_view base, std::string_view ext, bool hasExt,
 
 }  // namespace
 
+std::string_view FenzLastPathComponent(std::string_view path) {
+  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::optional<std::string> FenzUniquePath(std::string_view folder, std::string_view name) {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
       name.find('\0') != std::string_view::npos)

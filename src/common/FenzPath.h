@@ -16,6 +16,9 @@ inline constexpr size_t kFenzMaxNameBytes = 255;
 // (std::nullopt): empty, ".", "..", or holding "/" or a zero byte.
 std::optional<std::string> FenzUniquePath(std::string_view folder, std::string_view name);
 
+// What follows the last "/" of path, trailing slashes left out ("a/b/" gives "b", "/" gives "").
+std::string_view FenzLastPathComponent(std::string_view path);
+
 // The extension that belongs to an audio file's content ("wav", "aiff", "flac", ...); "wav" when the
 // content is not recognised or the file cannot be read.
 std::string FenzAudioExtensionFromContent(const char* path);

@@ -146,4 +146,12 @@ TEST(FenzUtf8Prefix, CutsOnCharacterBoundaries) {
   EXPECT_EQ(FenzUtf8Prefix(s, 0), 0u);
 }
 
+TEST(FenzLastPathComponent, IsWhatFollowsTheLastSlash) {
+  EXPECT_EQ(FenzLastPathComponent("a/b/c.wav"), "c.wav");
+  EXPECT_EQ(FenzLastPathComponent("a/b/"), "b");
+  EXPECT_EQ(FenzLastPathComponent("../.."), "..");
+  EXPECT_EQ(FenzLastPathComponent("/"), "");
+  EXPECT_EQ(FenzLastPathComponent("plain"), "plain");
+}
+
 }  // namespace

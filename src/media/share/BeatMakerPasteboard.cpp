@@ -171,7 +171,7 @@ BeatMakerImport importBeatMakerPasteboard(const GeneralPasteboard& pasteboard, c
     return result;
   }
   unlink(temp.c_str());
-  result.storedName = placed->substr(placed->rfind('/') + 1);
+  result.storedName = FenzLastPathComponent(*placed);
   return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "common/FenzPath.h"
 #include "common/FenzLog.h"
 #include "common/FenzText.h"
 
@@ -63,7 +64,7 @@ TransferResult MediaFileTransfer::storeUpload(const std::string& name, std::stri
   }
   const std::string& path = *placed;
   TransferResult r;
-  r.storedName = path.substr(path.rfind('/') + 1);
+  r.storedName = FenzLastPathComponent(path);
   if (stored_) stored_(r.storedName);
   return r;
 }

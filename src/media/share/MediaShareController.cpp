@@ -51,10 +51,6 @@ ShareLog logLines() {
   return [](const std::string& line) { FenzLog("%s", line.c_str()); };
 }
 
-std::string fileNameOf(const std::string& path) {
-  return path.substr(path.rfind('/') + 1);
-}
-
 }  // namespace
 
 MediaShareController::MediaShareController(MediaViewController& screen, MainViewController& main)
@@ -434,7 +430,7 @@ void MediaShareController::closeTool() {
     if (pasted_ && destroying_) {
       // Kept: in the media folder after the paste, or where the failed copy left it.
     } else if (pasted_) {
-      const std::string name = fileNameOf(target);
+      const std::string name(FenzLastPathComponent(target));
       screen_.loadFileList();
       screen_.selectName(q(name));
       screen_.renameFile(name);

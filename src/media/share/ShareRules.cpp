@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "app/device/Preparation.h"
-#include "media/webserver/WebAnswers.h"
+#include "common/FenzPath.h"
 #include "platform/audio_file/AudioFileResult.h"
 #include "platform/folders/SafeFileName.h"
 
@@ -74,7 +74,7 @@ std::string webServerMessage(std::string_view address, int port) {
 }
 
 std::string sonomaPasteFileName(std::string_view copyName) {
-  std::string name = fenz::safeFileName(lastPathComponent(copyName), "");
+  std::string name = fenz::safeFileName(FenzLastPathComponent(copyName), "");
   if (name.empty()) name = kSonomaPasteName;
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include "common/FenzPath.h"
 #include "common/FenzText.h"
 #include "media/sonoma/SonomaToolView.h"
 #include "platform/audio_file/AudioFileReader.h"
@@ -20,11 +21,6 @@ enum { kPreviewButton, kCopyButton, kDoneButton };
 QString sizeText(uint64_t bytes) {
   if (bytes < 1024 * 1024) return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
   return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
-}
-
-std::string fileNameOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -52,7 +48,7 @@ void SonomaCopyTool::viewWillAppear() {
   SonomaToolView* v = view();
   const std::string path = delegate_ ? delegate_->fileToCopy() : std::string();
   QString text = QStringLiteral("File: %1\nFrom: %2")
-                     .arg(QString::fromStdString(FenzPrintable(fileNameOf(path))),
+                     .arg(QString::fromStdString(FenzPrintable(std::string(FenzLastPathComponent(path)))),
                           QString::fromStdString(FenzPrintable(delegate_ ? delegate_->senderName() : "")));
   const AudioFileInfoResult probe = probeAudioFile(path);
   if (probe && probe.info.frames >= 0 && probe.info.sampleRate > 0) {
@@ -106,7 +102,7 @@ void SonomaCopyTool::copy() {
   }
   const std::string path = delegate_->fileToCopy();
   PasteboardCopyInfo info;
-  info.copyName = fileNameOf(path);
+  info.copyName = std::string(FenzLastPathComponent(path));
   info.sender = delegate_->senderName();
   info.tempo = delegate_->tempo();
   info.created = std::chrono::system_clock::now();

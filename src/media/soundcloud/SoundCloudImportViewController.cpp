@@ -285,7 +285,7 @@ void SoundCloudImportViewController::downloadFinished() {
     endDownload();
     return;
   }
-  const std::string placedName = std::string(fenz::media::lastPathComponent(*placed));
+  const std::string placedName = std::string(FenzLastPathComponent(*placed));
   endDownload();
   close();
   if (MediaViewController* media = fenz::media::mediaScreenOf(main_))

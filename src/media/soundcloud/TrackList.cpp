@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/FenzPath.h"
 #include "platform/folders/SafeFileName.h"
 
 namespace fenz::media {
@@ -123,19 +124,13 @@ TrackListReading readTrackList(const QByteArray& body) {
   return reading;
 }
 
-std::string_view lastPathComponent(std::string_view title) {
-  while (!title.empty() && title.back() == '/') title.remove_suffix(1);
-  const size_t slash = title.rfind('/');
-  return slash == std::string_view::npos ? title : title.substr(slash + 1);
-}
-
 bool hasFileExtension(std::string_view name) {
   const size_t dot = name.rfind('.');
   return dot != std::string_view::npos && dot > 0 && dot + 1 < name.size();
 }
 
 std::string trackFileName(std::string_view title, const std::function<std::string()>& contentExtension) {
-  const std::string_view last = lastPathComponent(title);
+  const std::string_view last = FenzLastPathComponent(title);
   std::string name = safeFileName(last, kUntitledFileName);
   if (hasFileExtension(name)) return name;
   return safeFileNameWithExtension(last, contentExtension(), kUntitledFileName);

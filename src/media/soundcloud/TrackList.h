@@ -69,9 +69,6 @@ std::vector<SoundCloudTrack> tracksFromArray(const QJsonArray& records);
 // The body as UTF-8 JSON.
 TrackListReading readTrackList(const QByteArray& body);
 
-// The last path component of a title ("a/b/Loop" gives "Loop"; trailing slashes go first, so "/"
-// leaves nothing).
-std::string_view lastPathComponent(std::string_view title);
 // A dot with something after it, not the name's first character: "Loop.wav", not "Loop" or "Loop.".
 bool hasFileExtension(std::string_view name);
 // The name a downloaded track is kept under in the media folder: the title's last path component as

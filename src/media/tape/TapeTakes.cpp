@@ -44,11 +44,6 @@ bool holdsTrack(const AudioSequencer* s, const SeqTrack* track) {
   return false;
 }
 
-std::string fileNameOf(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- starting a take
@@ -376,7 +371,7 @@ void TapeSubviewController::finishSave(const fenz::FileResult<std::string>& copy
   // Renaming opens only on the file just placed: after a failed copy another file of the list
   // would be renamed.
   if (!copy) return;
-  mc->selectName(QString::fromStdString(fileNameOf(*copy)));
+  mc->selectName(QString::fromStdString(std::string(FenzLastPathComponent(*copy))));
   mc->renameMedia(this);
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "common/FenzPath.h"
 #include "common/FenzText.h"
 #include "media/webserver/FileTransferResource.h"
 #include "media/webserver/MultipartForm.h"
@@ -137,12 +138,6 @@ std::string fileListText(const std::vector<std::string>& names) {
   return out;
 }
 
-std::string lastPathComponent(std::string_view path) {
-  while (!path.empty() && path.back() == '/') path.remove_suffix(1);
-  const size_t slash = path.rfind('/');
-  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
-}
-
 std::optional<std::string> percentDecode(std::string_view text) {
   const auto hex = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
@@ -215,7 +210,7 @@ WebAnswer answerWebRequest(const WebRequest& request, FileTransferResource& reso
     const MultipartPart* part = findFilePart(form, kUploadFieldName);
     if (!part) return text(400, "The form holds no file");
     if (part->fileName->empty()) return text(400, "No file was chosen");
-    const std::string last = lastPathComponent(*part->fileName);
+    const std::string last(FenzLastPathComponent(*part->fileName));
     if (!isSingleName(last)) return refusedName();
     // A browser's name as every other name from outside becomes one: no control character that
     // would act on a terminal, and room left for the number a taken name gets.
@@ -248,7 +243,7 @@ WebAnswer answerWebRequest(const WebRequest& request, FileTransferResource& reso
   if (path.substr(0, kFiles.size() + 1) == "/files/") {
     const std::optional<std::string> decoded = percentDecode(path.substr(kFiles.size() + 1));
     if (!decoded) return text(400, "Bad request");
-    const std::string name = lastPathComponent(*decoded);
+    const std::string name(FenzLastPathComponent(*decoded));
     if (!isSingleName(name)) return refusedName();
     TransferResult file = resource.readFile(name);
     if (!file.ok()) return fault(file);

@@ -76,8 +76,6 @@ std::string fileListText(const std::vector<std::string>& names);
 // separators JavaScript ends lines at; a byte that is not UTF-8 becomes U+FFFD.
 std::string escapeListName(std::string_view name);
 
-// The last path component: what follows the last "/" once trailing ones are gone ("a/b/" is "b").
-std::string lastPathComponent(std::string_view path);
 // %XX sequences as the bytes they stand for; none when one is broken or stands for a zero byte.
 std::optional<std::string> percentDecode(std::string_view text);
 // The Content-Type a document root file goes out with, by its extension.

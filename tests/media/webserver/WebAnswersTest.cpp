@@ -99,18 +99,13 @@ TEST(WebAnswersList, EscapesWhatWouldBreakItAndKeepsItsFormat) {
   for (const Case& c : cases) EXPECT_EQ(fenz::escapeListName(c.name), c.escaped) << c.name;
 }
 
-TEST(WebAnswersList, DecodingAndPathComponents) {
+TEST(WebAnswersList, Decoding) {
   EXPECT_EQ(fenz::percentDecode("take%201.wav"), "take 1.wav");
   EXPECT_EQ(fenz::percentDecode("%2e%2E"), "..");
   EXPECT_EQ(fenz::percentDecode("a+b"), "a+b");
   EXPECT_EQ(fenz::percentDecode("%E2%99%AA"), "♪");
   for (const char* broken : {"%", "%2", "%zz", "a%0", "%00"})
     EXPECT_EQ(fenz::percentDecode(broken), std::nullopt) << broken;
-  EXPECT_EQ(fenz::lastPathComponent("a/b/c.wav"), "c.wav");
-  EXPECT_EQ(fenz::lastPathComponent("a/b/"), "b");
-  EXPECT_EQ(fenz::lastPathComponent("../.."), "..");
-  EXPECT_EQ(fenz::lastPathComponent("/"), "");
-  EXPECT_EQ(fenz::lastPathComponent("plain"), "plain");
 }
 
 TEST_F(WebAnswersTest, TheListAnswersTheResourcesRows) {
