@@ -9,10 +9,6 @@
 #include "host/rack/AudioRack.h"
 #include "platform/settings/Settings.h"
 
-namespace {
-constexpr int kArpGroup = 2;
-}  // namespace
-
 void MainViewController::refreshMidiMappings() {
   if (initializeMappings_) initializeMappings_();
 }

@@ -24,10 +24,6 @@
 
 using fenz::ScreenSlot;
 
-namespace {
-constexpr int kArpGroup = 2;
-}  // namespace
-
 MainViewController::MainViewController(QObject* parent) : BaseViewController(parent) {
   aboutViewController_ = new AboutViewController(this);
   aboutViewController_->setMainViewController(this);

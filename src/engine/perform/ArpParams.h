@@ -19,6 +19,7 @@ enum ArpParamIndex {
   kArpNumParams
 };
 
+constexpr int kArpGroup = 2;  // the index of the group in every synthesizer program
 constexpr const char* kArpGroupName = "FZArpeggioParamGroup";
 constexpr int kArpKeyBlobLen = 16;  // the latched key set: 128 bits
 

@@ -10,7 +10,6 @@
 namespace fenz::ui {
 
 namespace {
-constexpr int kArpGroup = 2;
 constexpr int kSourceMidi = 1;
 constexpr int kSourceScreen = 0;
 }  // namespace

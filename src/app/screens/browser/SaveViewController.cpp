@@ -10,10 +10,6 @@
 #include "ui_SaveView-iPad.h"
 #include "ui_SaveView.h"
 
-namespace {
-constexpr int kArpGroup = 2;
-}  // namespace
-
 SaveViewController::SaveViewController(QObject* parent) : SoundsSelectViewController(parent) {}
 
 QWidget* SaveViewController::loadView() {

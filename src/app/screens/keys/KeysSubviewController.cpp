@@ -20,7 +20,6 @@
 #include "ui_KeysSubview.h"
 
 namespace {
-constexpr int kArpGroup = 2;
 constexpr char kKeyboardModeKey[] = "Keyboard Mode";
 }  // namespace
 

@@ -18,7 +18,6 @@ namespace {
 using fenz::test::AppHarness;
 using fenz::ui::DeviceFamily;
 
-constexpr int kArpGroup = 2;
 constexpr int kCutoff = 15;  // VcfCutOff, group 0
 const char kCafe[] = "Caf\xc3\xa9";
 

@@ -24,7 +24,6 @@ using namespace fenz;
 using fenz::test::KeysScreen;
 using ui::DeviceFamily;
 
-constexpr int kArpGroup = 2;
 
 // The panel's slots in the order it shows them; the beat and the tempo, and the length and the
 // octave range, stand the other way round from the group's order.
