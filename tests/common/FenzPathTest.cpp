@@ -32,7 +32,7 @@ TEST(FenzUniquePath, Table) {
       {"..", nullptr},
       {"../escape.wav", nullptr},
       {"sub/take.wav", nullptr},
-      {"/etc/passwd", nullptr},
+      {"/abs/take.wav", nullptr},  // a path, not a name
   };
   for (const Case& c : cases) {
     const auto path = FenzUniquePath(dir.path(), c.name);
