@@ -6,7 +6,9 @@
 # application's audio manager, rack and MIDI handler, no window) with its sounding-voice limit
 # raised to 128, once with "Driven Fifths" and once with "Acid Line" (oscillator 1 alone, no ring
 # or noise). It reads each process's CPU time over each file, fits the cost per added voice, and
-# prints it beside the offline renderer's on the same files, with the ratio to amsynth. Absolute
+# prints it beside the offline renderer's on the same files, with the ratio to amsynth. The same
+# files then play into FenzSynth alone, as the renderer runs, for the real-time path's cost beside the
+# renderer's like for like. Absolute
 # figures vary from machine to machine; the ratio is what to compare.
 #   bench/peer.sh BUILD_DIR   (FENZ_PEER_REPS repetitions, default 3; FENZ_PEER_SECONDS a file, default 10)
 set -euo pipefail
@@ -85,8 +87,23 @@ for program in $programs; do
         "$(echo "$f0 $f1 $t0 $t1" | awk '{ print 100 * ($2 - $1) / ($4 - $3) }')" "$xr" >>"$results"
     done
   done
-  kill "$am" "$fz"
+  kill "$am"
   wait "$am" 2>/dev/null || true
+
+  # The same files into FenzSynth's real-time path alone, as the renderer runs below: its cost per
+  # voice like for like with the renderer's, without a peer's work sharing the caches and the memory.
+  for rep in $(seq "$reps"); do
+    for n in $notes; do
+      f0=$(cpu_ns $fz) t0=$(now_ns)
+      "$build/bench/fenz_bench_player" --to "$fenz_port" --seconds "$seconds" "$work/n$n.mid" >"$work/player.log"
+      f1=$(cpu_ns $fz) t1=$(now_ns)
+      sleep 1.1
+      xr=$(awk '/^xruns/ { print $2 }' "$work/player.log")
+      printf 'alone\t%s\t%s\t%s\t%s\t%s\n' "$program" "$rep" "$n" \
+        "$(echo "$f0 $f1 $t0 $t1" | awk '{ print 100 * ($2 - $1) / ($4 - $3) }')" "$xr" >>"$results"
+    done
+  done
+  kill "$fz"
   wait "$fz" 2>/dev/null || true
   pids=()
 

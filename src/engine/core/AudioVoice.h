@@ -48,8 +48,9 @@ class AudioVoice {
   AudioEvent* offEvent = nullptr;
   AudioEvent* finishedEvents = nullptr;
   NoteGenerator* generator = nullptr;
-  float scratch[kScratchLen] = {};
   int16_t channels;
   AudioEvent* currentEvent = nullptr;
   AudioEvent* lastAddedEvent = nullptr;
+  // Last: only a cancelled note's fade uses it, so the fields every block reads share a cache line.
+  float scratch[kScratchLen] = {};
 };
