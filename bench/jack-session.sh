@@ -4,7 +4,9 @@
 # (as with a sound card), else at normal priority, which a busy machine can interrupt.
 
 jack_session_start() {  # WORKDIR
-  export JACK_DEFAULT_SERVER="fenz-bench-$$"
+  # One name, as the test servers have: a server killed before it could leave the registry (eight
+  # places) leaves its place to the next of the same name.
+  export JACK_DEFAULT_SERVER="fenz-bench"
   export JACK_NO_START_SERVER=1
   local rt=(-R -P 70)
   if ! chrt -f 10 true 2>/dev/null; then

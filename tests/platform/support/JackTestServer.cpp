@@ -44,8 +44,10 @@ std::string JackTestServer::readLog() const {
 
 std::string JackTestServer::start(int rate, int period, double timeoutSeconds) {
   stop();
-  static int serial = 0;
-  name_ = "fenz-test-" + std::to_string(getpid()) + "-" + std::to_string(++serial);
+  // One name for every test server (they run one at a time): the registry has room for eight
+  // servers, and an entry a killed server left behind is taken back only by a server of the same
+  // name. Names of their own would fill it, and then no server starts on the machine.
+  name_ = "fenz-test";
   const char* tmp = std::getenv("TMPDIR");
   const std::string tmpDir = tmp && *tmp ? tmp : "/tmp";
   logPath_ = tmpDir + "/" + name_ + ".log";
