@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -21,11 +22,13 @@
 
 // Under ThreadSanitizer: JACK hands a port's buffer from the writing client's thread to the reading
 // client's through the server process, a hand-over the sanitizer cannot see. The JACK MIDI tests of
-// this binary read and write MIDI port buffers the same way.
+// this binary read and write MIDI port buffers the same way. A client whose server went away is
+// kept open on purpose (JackClient), so libjack's threads of it are never joined.
 extern "C" const char* __tsan_default_suppressions() {
   return "race:fenz::JackOutput::process\n"
          "race:fenz::JackMidiService::process\n"
-         "race:fenz::test::JackMidiTestClient::process\n";
+         "race:fenz::test::JackMidiTestClient::process\n"
+         "thread:libjack.so\n";
 }
 
 namespace fenz {
@@ -162,6 +165,9 @@ struct RateCase {
   bool resampling;
   uint32_t maxRenderFrames;  // a period of 256 frames at the server's rate, at 44,100 Hz
 };
+void PrintTo(const RateCase& c, std::ostream* os) {
+  *os << c.rate << " Hz";
+}
 
 class JackOutputAtRate : public testing::TestWithParam<RateCase> {
  protected:
