@@ -1,14 +1,15 @@
 // fenz_bench_host: FenzSynth's real-time path without a window, for the benchmarks. It prepares
 // the engine as the application does (the device table's event raster and voice limit, the audio
 // manager, the rack through setUpSynthRack, the factory bank), plays through the audio manager's
-// callback on JACK (RtAudio, period 256) and takes JACK MIDI through the system MIDI handler, the
-// rack's MIDI host and the loop work that applies parked MIDI values, exactly as the application's
-// render callback does. The Qt core event loop stands in for the main thread.
+// callback on JACK (the server's period) and takes JACK MIDI on the same JACK client through the
+// system MIDI handler, the rack's MIDI host and the loop work that applies parked MIDI values,
+// exactly as the application's render callback does. The Qt core event loop stands in for the
+// main thread.
 //
 //   fenz_bench_host [--program N] [--bench-voices] [--no-midi] [--midi-everywhere] [--seconds S] [--stats FILE]
 //
 // --bench-voices raises the device table's sounding-voice limit to 128 (the benchmark option; the
-// output names it). --no-midi opens no MIDI service (to measure what its JACK client costs idle).
+// output names it). --no-midi opens no MIDI service (to measure what its MIDI ports cost idle).
 // --midi-everywhere connects the MIDI client as the application does, to every source and every
 // destination the system MIDI handler accepts (to reproduce a session with other MIDI programs).
 // The program is one of the factory bank (default 8, "Driven Fifths"). Every second, and at the end, it writes to FILE
@@ -146,12 +147,8 @@ int main(int argc, char** argv) {
   rack.selectProgram(program, 0);
   rack.setMaxVoicesInRelease(fenz::voicesInReleaseFor(cpuSpeed));
 
-  fenz::RackMidiHost midiHost(rack, manager);
-  BenchDelegate delegate(midiHost, everywhere);
-  CoreMidiHandler::sharedHandlerWithDelegate(
-      &delegate, midiHost, fenz::openMidiService(midi ? "jack" : "none", CoreMidiHandler::kClientName));
-  for (MidiHandler* h : MidiHandler::getAllHandler()) h->setIsOnmi(true);
-
+  // The audio output first, then MIDI, as the application starts them: the MIDI ports join the
+  // output's JACK client.
   fenz::AudioOutputSettings out;
   out.api = "jack";
   out.bufferFrames = 256;
@@ -160,6 +157,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "fenz_bench_host: the audio output did not start\n");
     return 1;
   }
+  fenz::RackMidiHost midiHost(rack, manager);
+  BenchDelegate delegate(midiHost, everywhere);
+  CoreMidiHandler::sharedHandlerWithDelegate(
+      &delegate, midiHost, fenz::openMidiService(midi ? "jack" : "none", CoreMidiHandler::kClientName));
+  for (MidiHandler* h : MidiHandler::getAllHandler()) h->setIsOnmi(true);
   const std::string limit = benchVoices ? " (raised from the device table's " + std::to_string(dc.maxVoicesActive) +
                                               " by the benchmark option --bench-voices)"
                                         : std::string(" (the device table's)");

@@ -1,7 +1,7 @@
 // fenz_bench_player: the benchmark's own JACK client. It plays a standard MIDI file (note and
 // controller messages of any track, tempo changes honoured) from a JACK MIDI port, each message
 // at its frame, to the ports named on the command line, and counts the server's xruns with
-// jack_set_xrun_callback (RtAudio does not pass them on). It stops after the file or --seconds,
+// jack_set_xrun_callback (the program's output does not count them). It stops after the file or --seconds,
 // on SIGINT or SIGTERM, and prints "xruns N" and "cycles N".
 //
 //   fenz_bench_player [--seconds S] [--to PORT]... FILE.mid

@@ -43,7 +43,7 @@ for n in $notes; do "$here/make_chord_notes.py" "$n" "$seconds" "$work/n$n.mid";
 results=$work/results.tsv
 : >"$results"
 
-fenz_port="FenzSynth MIDI Client:FenzSynth MIDI InPort"
+fenz_port="fenz-bench-host:FenzSynth MIDI InPort"
 am_port="fenz-peer-amsynth:midi_in"
 for program in $programs; do
   mkdir -p "$work/am$program/.local/share/amsynth" "$work/am$program/.config"
@@ -120,8 +120,8 @@ for program in $programs; do
   echo "$program $name" >>"$work/names"
 done
 
-# Idle once more with FenzSynth's JACK MIDI client left out (--no-midi): the share of its idle cost
-# that the second client's wake-ups take.
+# Idle once more with FenzSynth's JACK MIDI ports left out (--no-midi): the share of its idle cost
+# that MIDI takes (its ports share the audio output's JACK client).
 mkdir -p "$work/am-idle/.local/share/amsynth" "$work/am-idle/.config"
 HOME=$work/am-idle amsynth -x -a jack -m jack -p 128 -r 44100 -n fenz-peer-amsynth >"$work/am-idle.log" 2>&1 &
 am=$!

@@ -73,7 +73,7 @@ def main():
                   f"{'/'.join(f'{v:.2f}' for v in mmm(ratio_al))}")
         print(f"idle: FenzSynth {idle.get(fz, float('nan')):.2f} %, amsynth {idle.get(am, float('nan')):.2f} %")
     if ("fenz", "no-midi") in idle:
-        print(f"idle without FenzSynth's JACK MIDI client: FenzSynth {idle[('fenz', 'no-midi')]:.2f} %, "
+        print(f"idle without FenzSynth's JACK MIDI ports: FenzSynth {idle[('fenz', 'no-midi')]:.2f} %, "
               f"amsynth {idle[('amsynth', 'no-midi')]:.2f} %")
     print(f"\nxruns counted by the player's JACK client: {xruns}")
 

@@ -28,7 +28,7 @@ jack_session_start "$work"
 
 "$build/bench/fenz_bench_host" --bench-voices --program 8 --stats "$work/stats" >"$work/host.log" 2>&1 &
 host=$!
-port="FenzSynth MIDI Client:FenzSynth MIDI InPort"
+port="fenz-bench-host:FenzSynth MIDI InPort"
 wait_for_port "$port"
 wait_for_host "$work/host.log" || exit 1
 sleep 2

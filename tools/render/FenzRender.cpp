@@ -261,9 +261,7 @@ bool play(LogSession& log, const std::vector<int16_t>& samples, std::string& why
   BufferPlayer player(samples.data(), samples.size() / 2);
   std::unique_ptr<fenz::AudioOutput> out;
   for (fenz::RtAudioOutput::Api api : fenz::audioApiOrder("")) {
-    fenz::RtAudioOutput::Options o;
-    o.api = api;
-    auto candidate = std::make_unique<fenz::RtAudioOutput>(o);
+    auto candidate = fenz::makeDeviceOutput(api, fenz::AudioOutputSettings{});
     std::string reason;
     if (candidate->open(player, &reason)) {
       out = std::move(candidate);

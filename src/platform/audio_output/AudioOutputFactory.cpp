@@ -6,6 +6,7 @@
 #include "common/DiagnosticReport.h"
 #include "common/FenzText.h"
 #include "platform/PlatformLog.h"
+#include "platform/audio_output/JackOutput.h"
 #include "platform/audio_output/NullOutput.h"
 #include "platform/audio_output/WavFileOutput.h"
 
@@ -47,6 +48,17 @@ std::vector<RtAudioOutput::Api> audioApiOrder(std::string_view api, bool* known)
   return {Api::Jack, Api::Pulse, Api::Alsa};
 }
 
+std::unique_ptr<AudioOutput> makeDeviceOutput(RtAudioOutput::Api api, const AudioOutputSettings& settings) {
+  if (api == RtAudioOutput::Api::Jack)
+    return std::make_unique<JackOutput>(JackOutput::Options{settings.device, settings.clientName});
+  RtAudioOutput::Options o;
+  o.api = api;
+  o.device = settings.device;
+  o.bufferFrames = settings.bufferFrames;
+  o.clientName = settings.clientName;
+  return std::make_unique<RtAudioOutput>(o);
+}
+
 std::unique_ptr<AudioOutput> openAudioOutput(const AudioOutputSettings& settings, AudioRenderer& renderer) {
   const std::string api = lowered(settings.api);
   if (api == "null") return announced(nullFallback(renderer));
@@ -64,12 +76,7 @@ std::unique_ptr<AudioOutput> openAudioOutput(const AudioOutputSettings& settings
     platformLog("Audio output: unknown audio API \"%s\", trying JACK, PulseAudio and ALSA", settings.api.c_str());
   std::string reasons;
   for (RtAudioOutput::Api a : order) {
-    RtAudioOutput::Options o;
-    o.api = a;
-    o.device = settings.device;
-    o.bufferFrames = settings.bufferFrames;
-    o.clientName = settings.clientName;
-    auto out = std::make_unique<RtAudioOutput>(o);
+    std::unique_ptr<AudioOutput> out = makeDeviceOutput(a, settings);
     std::string why;
     if (out->open(renderer, &why)) return announced(std::move(out));
     if (!reasons.empty()) reasons += "; ";

@@ -27,6 +27,10 @@ struct AudioOutputSettings {
 // *known (when given) and tries them all.
 std::vector<RtAudioOutput::Api> audioApiOrder(std::string_view api, bool* known = nullptr);
 
+// The output for one sound API, not yet open: JACK on the process's shared JACK client (JackOutput),
+// PulseAudio and ALSA through RtAudio.
+std::unique_ptr<AudioOutput> makeDeviceOutput(RtAudioOutput::Api api, const AudioOutputSettings& settings);
+
 // An open (not yet started) output; never null. Says in one log line which output it is: the one
 // that opened (describeAudioOutput), or why none did and that it plays silently instead.
 std::unique_ptr<AudioOutput> openAudioOutput(const AudioOutputSettings& settings, AudioRenderer& renderer);

@@ -1,7 +1,9 @@
 #pragma once
 // Sound through RtAudio 5 on one of its Linux APIs. The stream is opened at 44,100 Hz when the
 // device offers it; otherwise (a JACK server at 48 kHz) at the device's own rate, and the callback
-// converts the renderer's 44,100 Hz stream with a StreamResampler made at open.
+// converts the renderer's 44,100 Hz stream with a StreamResampler made at open. The program plays
+// PulseAudio and ALSA through it; JACK goes through JackOutput (makeDeviceOutput), which shares one
+// JACK client with the JACK MIDI service.
 
 #include <atomic>
 #include <cstdint>

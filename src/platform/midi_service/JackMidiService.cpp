@@ -11,13 +11,6 @@
 namespace fenz {
 namespace {
 
-// The client part of a port's full name, "client:port".
-std::string clientOf(jack_port_t* port) {
-  const std::string full = jack_port_name(port);
-  const size_t shortLength = std::strlen(jack_port_short_name(port));
-  return full.size() > shortLength ? full.substr(0, full.size() - shortLength - 1) : std::string();
-}
-
 bool isPhysical(jack_port_t* port) {
   return (jack_port_flags(port) & JackPortIsPhysical) != 0;
 }
@@ -25,40 +18,30 @@ bool isPhysical(jack_port_t* port) {
 }  // namespace
 
 std::unique_ptr<JackMidiService> JackMidiService::open(const std::string& clientName, std::string* error) {
-  jack_status_t status{};
-  jack_client_t* client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
-  if (!client) {
-    if (error) *error = "no JACK server answers (status 0x" + std::to_string(static_cast<int>(status)) + ")";
-    return nullptr;
-  }
-  std::unique_ptr<JackMidiService> s(new JackMidiService(client));
-  if (!s->activate(error)) return nullptr;
+  std::shared_ptr<JackClient> client = JackClient::acquire(clientName, error);
+  if (!client) return nullptr;
+  std::unique_ptr<JackMidiService> s(new JackMidiService(std::move(client)));
+  s->shared_->attach(JackClient::Slot::Midi, s.get());
+  // A server gone between the acquire and the attach told no part.
+  if (s->shared_->serverGone()) s->serverGone();
   return s;
 }
 
-JackMidiService::JackMidiService(jack_client_t* client) : client_(client), input_(std::make_unique<MidiInputQueue>()) {
+JackMidiService::JackMidiService(std::shared_ptr<JackClient> client)
+    : shared_(std::move(client)), client_(shared_->handle()), input_(std::make_unique<MidiInputQueue>()) {
   sem_init(&wake_, 0, 0);
-}
-
-bool JackMidiService::activate(std::string* error) {
-  jack_set_process_callback(client_, &JackMidiService::process, this);
-  jack_set_port_registration_callback(client_, &JackMidiService::portRegistered, this);
-  jack_set_port_connect_callback(client_, &JackMidiService::portConnected, this);
-  jack_on_shutdown(client_, &JackMidiService::shutdown, this);
   reader_ = std::thread([this] { readLoop(); });
-  if (jack_activate(client_) != 0) {
-    if (error) *error = "cannot activate the JACK client";
-    return false;
-  }
-  active_ = true;
-  return true;
 }
 
 JackMidiService::~JackMidiService() {
   setupPost_.setListener(nullptr);
-  // After this no callback of JACK's runs any more.
-  if (active_ && !serverGone_.load()) jack_deactivate(client_);
-  jack_client_close(client_);
+  // After this no callback of JACK's runs in this service any more; the client lives on while the
+  // audio output holds it.
+  shared_->detach(JackClient::Slot::Midi);
+  if (!shared_->serverGone()) {
+    for (std::atomic<jack_port_t*>* port : {&inPort_, &outPort_})
+      if (jack_port_t* p = port->exchange(nullptr)) jack_port_unregister(client_, p);
+  }
   stop_.store(true, std::memory_order_release);
   sem_post(&wake_);
   if (reader_.joinable()) reader_.join();
@@ -162,13 +145,13 @@ std::vector<MidiEndpoint> JackMidiService::destinationsLoopingBack(const std::ve
   for (const char** o = outs; o && *o; ++o) {
     jack_port_t* port = jack_port_by_name(client_, *o);
     if (!port || jack_port_is_mine(client_, port) || isPhysical(port)) continue;
-    std::set<std::string>& into = feeds[clientOf(port)];
+    std::set<std::string>& into = feeds[jackClientOf(port)];
     if (sources_.count(*o)) into.insert(self);
     const char** connections = jack_port_get_all_connections(client_, port);
     for (const char** c = connections; c && *c; ++c) {
       jack_port_t* to = jack_port_by_name(client_, *c);
       if (!to || isPhysical(to)) continue;
-      into.insert(jack_port_is_mine(client_, to) ? self : clientOf(to));
+      into.insert(jack_port_is_mine(client_, to) ? self : jackClientOf(to));
     }
     if (connections) jack_free(connections);
   }
@@ -177,8 +160,8 @@ std::vector<MidiEndpoint> JackMidiService::destinationsLoopingBack(const std::ve
   for (const MidiEndpoint& d : candidates) {
     jack_port_t* port = jack_port_by_name(client_, d.address.c_str());
     if (!port || isPhysical(port)) continue;
-    std::set<std::string> seen{clientOf(port)};
-    std::vector<std::string> next{clientOf(port)};
+    std::set<std::string> seen{jackClientOf(port)};
+    std::vector<std::string> next{jackClientOf(port)};
     bool back = false;
     while (!next.empty() && !back) {
       const auto f = feeds.find(next.back());
@@ -223,55 +206,51 @@ std::vector<MidiEndpoint> JackMidiService::setDestinations(const std::vector<Mid
 }
 
 // JACK's real-time thread: no lock, no allocation, no waiting.
-int JackMidiService::process(jack_nframes_t frames, void* self) {
-  auto* s = static_cast<JackMidiService*>(self);
-  if (jack_port_t* in = s->inPort_.load(std::memory_order_acquire)) {
+void JackMidiService::process(jack_nframes_t frames) {
+  if (jack_port_t* in = inPort_.load(std::memory_order_acquire)) {
     void* buf = jack_port_get_buffer(in, frames);
     const uint32_t count = jack_midi_get_event_count(buf);
     bool any = false;
     for (uint32_t i = 0; i < count; ++i) {
       jack_midi_event_t ev;
       if (jack_midi_event_get(&ev, buf, i) != 0) continue;
-      if (s->input_->receive(ev.buffer, ev.size, ev.time) > 0) any = true;
+      if (input_->receive(ev.buffer, ev.size, ev.time) > 0) any = true;
     }
-    if (any) sem_post(&s->wake_);
+    if (any) sem_post(&wake_);
   }
-  if (jack_port_t* out = s->outPort_.load(std::memory_order_acquire)) {
+  if (jack_port_t* out = outPort_.load(std::memory_order_acquire)) {
     void* buf = jack_port_get_buffer(out, frames);
     jack_midi_clear_buffer(buf);
     // A full port buffer keeps the rest for the next period, the refused message first.
-    s->output_.drain([buf](const MidiOutMessage& m) { return jack_midi_event_write(buf, 0, m.bytes, m.length) == 0; });
+    output_.drain([buf](const MidiOutMessage& m) { return jack_midi_event_write(buf, 0, m.bytes, m.length) == 0; });
   }
-  return 0;
 }
 
-void JackMidiService::portRegistered(jack_port_id_t id, int, void* self) {
-  auto* s = static_cast<JackMidiService*>(self);
-  jack_port_t* port = jack_port_by_id(s->client_, id);
-  if (port && jack_port_is_mine(s->client_, port)) return;
-  s->setupPost_.announce();
+// Our own ports (the audio output's too, on the shared client) are no set-up change.
+void JackMidiService::portRegistered(jack_port_id_t id, bool) {
+  jack_port_t* port = jack_port_by_id(client_, id);
+  if (port && jack_port_is_mine(client_, port)) return;
+  setupPost_.announce();
 }
 
 // JACK's notification thread. The connections are counted here: the graph a client reads may
 // not show a change yet when its notification arrives.
-void JackMidiService::portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* self) {
-  auto* s = static_cast<JackMidiService*>(self);
-  jack_port_t* in = s->inPort_.load(std::memory_order_acquire);
-  if (!in || (jack_port_by_id(s->client_, a) != in && jack_port_by_id(s->client_, b) != in)) return;
+void JackMidiService::portConnected(jack_port_id_t a, jack_port_id_t b, bool connected) {
+  jack_port_t* in = inPort_.load(std::memory_order_acquire);
+  if (!in || (jack_port_by_id(client_, a) != in && jack_port_by_id(client_, b) != in)) return;
   if (connected) {
-    s->inputConnections_.fetch_add(1, std::memory_order_relaxed);
+    inputConnections_.fetch_add(1, std::memory_order_relaxed);
     return;
   }
-  if (s->inputConnections_.fetch_sub(1, std::memory_order_relaxed) != 1) return;  // another still plays
-  s->inputLost_.store(true, std::memory_order_release);
-  sem_post(&s->wake_);
+  if (inputConnections_.fetch_sub(1, std::memory_order_relaxed) != 1) return;  // another still plays
+  inputLost_.store(true, std::memory_order_release);
+  sem_post(&wake_);
 }
 
 // It may run in a signal handler: only what is async-signal-safe (an atomic store, sem_post).
-void JackMidiService::shutdown(void* self) {
-  auto* s = static_cast<JackMidiService*>(self);
-  s->serverGone_.store(true, std::memory_order_release);
-  sem_post(&s->wake_);
+void JackMidiService::serverGone() {
+  serverGone_.store(true, std::memory_order_release);
+  sem_post(&wake_);
 }
 
 void JackMidiService::readLoop() {

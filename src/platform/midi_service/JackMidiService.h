@@ -1,12 +1,14 @@
 #pragma once
-// The system MIDI service on JACK MIDI: one JACK client with a MIDI input port and a MIDI output
-// port; sources are the other clients' MIDI output ports, destinations their MIDI input ports.
+// The system MIDI service on JACK MIDI: a MIDI input port and a MIDI output port on the process's
+// shared JACK client (JackClient; the audio output's, when that plays on JACK), as its MIDI part;
+// sources are the other clients' MIDI output ports, destinations their MIDI input ports.
 //
-// JACK's process callback runs on JACK's real-time thread and must never wait: it keeps what the
-// synthesizer reads of the input port's events in a lock-free queue (MidiInputQueue: the channel
-// listened to only, room kept for releases) and wakes our MIDI thread, which hands each to the
-// listener as a packet (the handler there takes the engine lock, which the process callback must
-// never wait for); and it writes the output queue's messages into the output port's buffer. The port
+// The client's process callback runs on JACK's real-time thread and must never wait: our part keeps
+// what the synthesizer reads of the input port's events in a lock-free queue (MidiInputQueue: the
+// channel listened to only, room kept for releases) and wakes our MIDI thread, which hands each to
+// the listener as a packet (the handler there takes the engine lock, which the process callback must
+// never wait for); and it writes the output queue's messages into the output port's buffer, after
+// the audio part rendered, so what a render queued goes out in the same cycle. The port
 // registration callback is the set-up change, posted to the main thread. JACK merges every source
 // into the one input port, so packets come without a source context, and a source is reported
 // lost only when the input port has no connection left (or the server went away). JACK's
@@ -26,6 +28,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/jack/JackClient.h"
 #include "platform/midi_service/MidiInputQueue.h"
 #include "platform/midi_service/MidiOutputQueue.h"
 #include "platform/midi_service/MidiService.h"
@@ -33,10 +36,10 @@
 
 namespace fenz {
 
-class JackMidiService : public MidiService {
+class JackMidiService : public MidiService, private JackClient::Part {
  public:
-  // A client named clientName on the running JACK server (never one started for us), or null
-  // with the reason.
+  // Joins the process's JACK client, or opens one named clientName on the running JACK server
+  // (never one started for us); null with the reason.
   static std::unique_ptr<JackMidiService> open(const std::string& clientName, std::string* error);
   ~JackMidiService() override;
 
@@ -66,19 +69,18 @@ class JackMidiService : public MidiService {
   std::string outputPortName() const;
 
  private:
-  explicit JackMidiService(jack_client_t* client);
-  static int process(jack_nframes_t frames, void* self);
-  static void portRegistered(jack_port_id_t port, int registered, void* self);
-  static void portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* self);
-  static void shutdown(void* self);
-  bool activate(std::string* error);
+  explicit JackMidiService(std::shared_ptr<JackClient> client);
+  void process(jack_nframes_t frames) override;
+  void portRegistered(jack_port_id_t port, bool registered) override;
+  void portConnected(jack_port_id_t a, jack_port_id_t b, bool connected) override;
+  void serverGone() override;
   std::vector<MidiEndpoint> ports(unsigned long flags);
   void readLoop();
 
+  std::shared_ptr<JackClient> shared_;
   jack_client_t* client_;
   std::atomic<jack_port_t*> inPort_{nullptr};
   std::atomic<jack_port_t*> outPort_{nullptr};
-  bool active_ = false;
   std::atomic<bool> serverGone_{false};
   // Set by JACK's callbacks, acted on by our MIDI thread: the input port lost its last connection.
   std::atomic<int> inputConnections_{0};

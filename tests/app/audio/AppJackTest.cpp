@@ -73,6 +73,7 @@ class AppJackMidi : public testing::Test {
     ASSERT_NE(midi, nullptr);
     ASSERT_NE(midi->service(), nullptr) << "the program's JACK MIDI";
     const std::string input = static_cast<fenz::JackMidiService*>(midi->service())->inputPortName();
+    EXPECT_EQ(input, "fenzsynth-app:FenzSynth MIDI InPort") << "MIDI joins the audio output's JACK client";
     ASSERT_EQ(sender.connect(sender.outputPortName(), input), "");
     ASSERT_TRUE(waitFor([&] { return sender.isConnected(sender.outputPortName(), input); }, 5.0));
   }

@@ -6,5 +6,5 @@
 //   the server process (the JACK test).
 extern "C" const char* __tsan_default_suppressions() {
   return "race:tzset_internal\n"
-         "race:RtApiJack::callbackEvent\n";
+         "race:fenz::JackOutput::process\n";
 }

@@ -64,7 +64,8 @@ TEST(SettingsWindow, TheMidiChannelChosenOnTheMidiPageFiltersNotesFromJack) {
   ASSERT_EQ(listener.connectFrom("fenzsynth-settings"), 2);
   test::JackMidiTestClient keyboard;
   ASSERT_EQ(keyboard.open("fenz-keyboard"), "");
-  const std::string inPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kInPortName;
+  // The MIDI ports are on the program's one JACK client, beside its audio ports.
+  const std::string inPort = std::string("fenzsynth-settings:") + CoreMidiHandler::kInPortName;
   ASSERT_EQ(keyboard.connect(keyboard.outputPortName(), inPort), "");
   ASSERT_TRUE(waitFor([&] { return keyboard.isConnected(keyboard.outputPortName(), inPort); }, 10s));
 

@@ -16,7 +16,7 @@
 // JACK hands a port's buffer between clients through the server process, which ThreadSanitizer
 // cannot follow.
 extern "C" const char* __tsan_default_suppressions() {
-  return "race:RtApiJack::callbackEvent\n";
+  return "race:fenz::JackOutput::process\n";
 }
 
 namespace fenz::test {

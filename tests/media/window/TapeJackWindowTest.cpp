@@ -28,7 +28,7 @@
 // buffer from the writing client's thread to the reading client's through the server process.
 extern "C" const char* __tsan_default_suppressions() {
   return "race:tzset_internal\n"
-         "race:RtApiJack::callbackEvent\n"
+         "race:fenz::JackOutput::process\n"
          "race:fenz::JackMidiService::process\n"
          "race:fenz::test::JackMidiTestClient::process\n";
 }
@@ -67,7 +67,8 @@ TEST(TapeJackWindow, APhraseFromJackMidiIsRecordedPlayedBackHeardAndSaved) {
   ASSERT_EQ(listener.connectFrom("fenzsynth-tape"), 2);
   test::JackMidiTestClient keyboard;
   ASSERT_EQ(keyboard.open("fenz-keyboard"), "");
-  const std::string inPort = std::string(CoreMidiHandler::kClientName) + ":" + CoreMidiHandler::kInPortName;
+  // The MIDI ports are on the program's one JACK client, beside its audio ports.
+  const std::string inPort = std::string("fenzsynth-tape:") + CoreMidiHandler::kInPortName;
   ASSERT_EQ(keyboard.connect(keyboard.outputPortName(), inPort), "");
 
   // The menu's Tape button, then Rec.

@@ -1,28 +1,34 @@
-// Plays through RtAudio's JACK API into a JACK server this test starts itself (dummy driver at
-// 48 kHz, no sound card, no PulseAudio), and reads the sound back from a JACK port of its own.
+// Plays through JackOutput into a JACK server this test starts itself (dummy driver, no sound
+// card, no PulseAudio), and reads the sound back from a JACK port of its own: at the stream's own
+// 44,100 Hz and converted to 48 kHz, stopped, with the server's period grown while it plays, and
+// with the server gone.
 
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
 #include "platform/PlatformLog.h"
 #include "platform/audio_output/AudioOutputFactory.h"
-#include "platform/audio_output/RtAudioOutput.h"
+#include "platform/audio_output/JackOutput.h"
 #include "platform/support/JackTestServer.h"
 #include "platform/support/TestAudio.h"
 
 // Under ThreadSanitizer: JACK hands a port's buffer from the writing client's thread to the reading
 // client's through the server process, a hand-over the sanitizer cannot see. The JACK MIDI tests of
-// this binary read and write MIDI port buffers the same way.
+// this binary read and write MIDI port buffers the same way. A client whose server went away is
+// kept open on purpose (JackClient), so libjack's threads of it are never joined.
 extern "C" const char* __tsan_default_suppressions() {
-  return "race:RtApiJack::callbackEvent\n"
+  return "race:fenz::JackOutput::process\n"
          "race:fenz::JackMidiService::process\n"
-         "race:fenz::test::JackMidiTestClient::process\n";
+         "race:fenz::test::JackMidiTestClient::process\n"
+         "thread:libjack.so\n";
 }
 
 namespace fenz {
@@ -30,7 +36,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A JACK client with two input ports that keeps the first `capacity` frames it receives.
+// A JACK client with two input ports that keeps the first `capacity` frames it receives, the
+// period it was last called with, and the server's xruns.
 class JackCapture {
  public:
   explicit JackCapture(size_t capacity) : capacity_(capacity), left_(capacity), right_(capacity) {}
@@ -47,25 +54,29 @@ class JackCapture {
     ports_[1] = jack_port_register(client_, "in_r", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
     if (!ports_[0] || !ports_[1]) return "cannot register the capture ports";
     jack_set_process_callback(client_, &JackCapture::process, this);
+    jack_set_xrun_callback(client_, &JackCapture::xrun, this);
     if (jack_activate(client_) != 0) return "cannot activate the capture client";
     return {};
   }
 
-  // Connects the first two output ports of `client` to ours.
+  // Connects the two output ports of `client` to ours.
   std::string connectFrom(const std::string& client) {
-    const char** ports =
-        jack_get_ports(client_, ("^" + client + ":").c_str(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput);
     std::string error;
-    if (!ports || !ports[0] || !ports[1]) error = "the output client " + client + " has no two output ports";
     for (int i = 0; error.empty() && i < 2; ++i) {
-      if (jack_connect(client_, ports[i], jack_port_name(ports_[i])) != 0)
-        error = std::string("cannot connect ") + ports[i];
+      const std::string from = client + ":" + JackOutput::kPortNames[i];
+      if (jack_connect(client_, from.c_str(), jack_port_name(ports_[i])) != 0) error = "cannot connect " + from;
     }
-    jack_free(ports);
     return error;
   }
+  bool connected(const std::string& port, const std::string& to) const {
+    jack_port_t* p = jack_port_by_name(client_, port.c_str());
+    return p && jack_port_connected_to(p, to.c_str());
+  }
+  bool setPeriod(jack_nframes_t frames) { return jack_set_buffer_size(client_, frames) == 0; }
 
   size_t frames() const { return frames_.load(std::memory_order_acquire); }
+  jack_nframes_t period() const { return period_.load(std::memory_order_acquire); }
+  int xruns() const { return xruns_.load(); }
   // Interleaved copy of what arrived.
   std::vector<float> interleaved() const {
     const size_t n = frames();
@@ -87,6 +98,11 @@ class JackCapture {
     std::copy(l, l + take, c->left_.begin() + long(at));
     std::copy(r, r + take, c->right_.begin() + long(at));
     c->frames_.store(at + take, std::memory_order_release);
+    c->period_.store(n, std::memory_order_release);
+    return 0;
+  }
+  static int xrun(void* self) {
+    static_cast<JackCapture*>(self)->xruns_.fetch_add(1);
     return 0;
   }
 
@@ -95,6 +111,19 @@ class JackCapture {
   size_t capacity_;
   std::vector<float> left_, right_;
   std::atomic<size_t> frames_{0};
+  std::atomic<jack_nframes_t> period_{0};
+  std::atomic<int> xruns_{0};
+};
+
+// The test sine, and the largest block the output ever asked for.
+class MeasuredSine final : public AudioRenderer {
+ public:
+  void renderAudio(int16_t* out, uint32_t frames) override {
+    sine.renderAudio(out, frames);
+    if (frames > largest.load(std::memory_order_relaxed)) largest.store(frames, std::memory_order_relaxed);
+  }
+  test::SineRenderer sine{1000, 1500};
+  std::atomic<uint32_t> largest{0};
 };
 
 template <class Pred>
@@ -107,32 +136,75 @@ bool waitFor(Pred pred, double seconds) {
   return pred();
 }
 
-TEST(JackOutput, PlaysThroughAJackServerAt48kHz) {
-  test::JackTestServer server;  // declared first: it goes last, after every client
-  const std::string started = server.start(48000, 256);
-  ASSERT_TRUE(started.empty()) << "The JACK test server could not be started, so the JACK output cannot be tested:\n"
-                               << started;
+// The tones of MeasuredSine in got[from..end) at the server's rate: their pitch (unconverted at
+// 48 kHz they would be 8.8 % sharp), level, and no frame lost or repeated (a 1000 Hz sine at half
+// scale moves at most 0.071 a frame). A cycle the server missed (an xrun, on a busy machine or
+// under a sanitizer) breaks the stream outside our code, so continuity needs a run without one.
+void expectTheTones(const std::vector<float>& got, int64_t from, double rate, int xruns) {
+  const auto frames = static_cast<int64_t>(got.size() / 2);
+  ASSERT_GT(frames - from, int64_t(rate / 2)) << "too little sound reached the capture port: " << frames << " frames";
+  EXPECT_NEAR(test::estimateFrequency(got.data(), 2, 0, from, frames, rate), 1000.0, 3.0);
+  EXPECT_NEAR(test::estimateFrequency(got.data(), 2, 1, from, frames, rate), 1500.0, 4.5);
+  EXPECT_NEAR(test::peak(got.data(), 2, 0, from, frames), 0.5f, 0.03f);
+  EXPECT_NEAR(test::peak(got.data(), 2, 1, from, frames), 0.5f, 0.03f);
+  if (xruns != 0) return;
+  float jump = 0;
+  for (int64_t i = from + 1; i < frames; ++i)
+    jump = std::max(jump, std::fabs(got[size_t(2 * i)] - got[size_t(2 * i - 2)]));
+  EXPECT_LT(jump, 0.08f);
+}
 
-  test::SineRenderer sine(1000, 1500);
-  RtAudioOutput::Options options;
-  options.api = RtAudioOutput::Api::Jack;
-  options.clientName = "fenz-out";
-  RtAudioOutput out(options);
-  std::string error;
-  ASSERT_TRUE(out.open(sine, &error)) << error;
+int64_t firstSound(const std::vector<float>& got) {
+  int64_t first = 0;
+  while (first < int64_t(got.size() / 2) && got[size_t(2 * first)] == 0.0f) ++first;
+  return first;
+}
+
+struct RateCase {
+  int rate;
+  bool resampling;
+  uint32_t maxRenderFrames;  // a period of 256 frames at the server's rate, at 44,100 Hz
+};
+void PrintTo(const RateCase& c, std::ostream* os) {
+  *os << c.rate << " Hz";
+}
+
+class JackOutputAtRate : public testing::TestWithParam<RateCase> {
+ protected:
+  void SetUp() override {
+    const std::string started = server.start(GetParam().rate, 256);
+    ASSERT_TRUE(started.empty()) << "The JACK test server could not be started, so the JACK output cannot be tested:\n"
+                                 << started;
+    std::string error;
+    ASSERT_TRUE(out.open(renderer, &error)) << error;
+    ASSERT_EQ(capture.open(server.name()), "");
+  }
+
+  test::JackTestServer server;  // declared first: it goes last, after every client
+  MeasuredSine renderer;
+  JackOutput out{JackOutput::Options{"", "fenz-out"}};
+  JackCapture capture{size_t(48000 * 8)};
+};
+
+TEST_P(JackOutputAtRate, PlaysTheRendererAtTheServersRateAndSilenceWhenStopped) {
+  const RateCase c = GetParam();
   const AudioOutputInfo info = out.info();
   EXPECT_EQ(info.backend, "JACK");
-  EXPECT_EQ(info.deviceSampleRate, 48000);
+  EXPECT_EQ(info.client, "fenz-out");
+  EXPECT_EQ(info.device, "system");
+  EXPECT_EQ(info.deviceSampleRate, c.rate);
   EXPECT_EQ(info.deviceBufferFrames, 256u);
-  EXPECT_TRUE(info.resampling);
-  EXPECT_EQ(info.maxRenderFrames, 236u);
+  EXPECT_EQ(info.resampling, c.resampling);
+  EXPECT_EQ(info.maxRenderFrames, c.maxRenderFrames);
+  EXPECT_FALSE(out.isRunning());
 
-  JackCapture capture(48000 * 8);
-  const std::string opened = capture.open(server.name());
-  ASSERT_TRUE(opened.empty()) << opened;
+  std::string error;
   ASSERT_TRUE(out.start(&error)) << error;
-  const std::string connected = capture.connectFrom("fenz-out");
-  ASSERT_TRUE(connected.empty()) << connected;
+  EXPECT_TRUE(out.isRunning());
+  // Connected to the physical playback ports, under the port names RtAudio gave.
+  EXPECT_TRUE(waitFor([&] { return capture.connected("fenz-out:outport 0", "system:playback_1"); }, 5.0));
+  EXPECT_TRUE(waitFor([&] { return capture.connected("fenz-out:outport 1", "system:playback_2"); }, 5.0));
+  ASSERT_EQ(capture.connectFrom("fenz-out"), "");
 
   ASSERT_TRUE(waitFor([&] { return out.framesRendered() > 0; }, 5.0)) << "no callback arrived";
   const auto t0 = Clock::now();
@@ -142,31 +214,114 @@ TEST(JackOutput, PlaysThroughAJackServerAt48kHz) {
   const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
   out.stop();
   EXPECT_FALSE(out.isRunning());
+  const uint64_t callsAtStop = out.renderCalls();
+  const size_t framesAtStop = capture.frames();
 
   // The renderer was asked for the engine's rate in wall time (wide bounds: this checks the
-  // conversion's bookkeeping, not the machine's timing).
+  // conversion's bookkeeping, not the machine's timing), never for more than it was promised.
   const double rate = double(f1 - f0) / seconds;
   EXPECT_GT(rate, 44100 * 0.75);
   EXPECT_LT(rate, 44100 * 1.25);
-  EXPECT_GT(out.renderCalls(), 100u);
-  EXPECT_FALSE(sine.calledOutsideRenderScope()) << "the device callback must hold a RenderScope";
+  EXPECT_LE(renderer.largest.load(), c.maxRenderFrames);
+  EXPECT_FALSE(renderer.sine.calledOutsideRenderScope()) << "the process callback must hold a RenderScope";
+  const std::vector<float> played = capture.interleaved();
+  expectTheTones(played, firstSound(played) + 4800, c.rate, capture.xruns());
 
-  // What reached the JACK port is the renderer's signal, converted to the server's 48 kHz: the
-  // tones keep their pitch (unconverted they would be 8.8 % sharp) and their level.
-  const std::vector<float> got = capture.interleaved();
-  const auto frames = static_cast<int64_t>(got.size() / 2);
-  int64_t first = 0;
-  while (first < frames && got[size_t(2 * first)] == 0.0f) ++first;
-  const int64_t from = first + 4800;
-  ASSERT_GT(frames - from, 48000) << "too little sound reached the capture port: " << frames << " frames, sound from "
-                                  << first;
-  EXPECT_NEAR(test::estimateFrequency(got.data(), 2, 0, from, frames, 48000), 1000.0, 3.0);
-  EXPECT_NEAR(test::estimateFrequency(got.data(), 2, 1, from, frames, 48000), 1500.0, 4.5);
-  EXPECT_NEAR(test::peak(got.data(), 2, 0, from, frames), 0.5f, 0.03f);
-  EXPECT_NEAR(test::peak(got.data(), 2, 1, from, frames), 0.5f, 0.03f);
+  // Stopped, the ports play silence (not their last period over and over) and nothing renders.
+  ASSERT_TRUE(waitFor([&] { return capture.frames() > framesAtStop + 48000 / 4; }, 5.0));
+  EXPECT_EQ(out.renderCalls(), callsAtStop) << "stop returns once no render runs";
+  const std::vector<float> stopped = capture.interleaved();
+  const int64_t quietFrom = int64_t(framesAtStop) + 2 * 256;  // what was on its way when stop returned
+  EXPECT_EQ(test::peak(stopped.data(), 2, 0, quietFrom, int64_t(stopped.size() / 2)), 0.0f);
+  EXPECT_EQ(test::peak(stopped.data(), 2, 1, quietFrom, int64_t(stopped.size() / 2)), 0.0f);
+
+  // Started again, it sounds again.
+  ASSERT_TRUE(out.start(&error)) << error;
+  const size_t restartedAt = capture.frames();
+  ASSERT_TRUE(waitFor([&] { return capture.frames() > restartedAt + 48000; }, 5.0));
+  const std::vector<float> again = capture.interleaved();
+  EXPECT_NEAR(test::peak(again.data(), 2, 0, int64_t(restartedAt), int64_t(again.size() / 2)), 0.5f, 0.03f);
   out.close();
+  EXPECT_FALSE(out.isOpen());
+}
 
-  // With the server running, the automatic choice takes JACK first, and says so in its line.
+// The server's period grows to 1024 frames while the output plays: it renders the longer period in
+// blocks of at most what it promised, into buffers made for the old period (ASan watches them),
+// and the sound goes on unbroken.
+TEST_P(JackOutputAtRate, APeriodGrownWhilePlayingIsRenderedInBlocks) {
+  const RateCase c = GetParam();
+  std::string error;
+  ASSERT_TRUE(out.start(&error)) << error;
+  ASSERT_EQ(capture.connectFrom("fenz-out"), "");
+  ASSERT_TRUE(waitFor([&] { return capture.frames() > 4800; }, 5.0));
+  ASSERT_TRUE(capture.setPeriod(1024));
+  ASSERT_TRUE(waitFor([&] { return capture.period() == 1024; }, 5.0)) << "the server kept its period";
+  const size_t grownAt = capture.frames();
+  const int xrunsBefore = capture.xruns();
+  ASSERT_TRUE(waitFor([&] { return capture.frames() > grownAt + size_t(c.rate) * 2; }, 10.0));
+  out.stop();
+  EXPECT_TRUE(out.isOpen());
+  EXPECT_LE(renderer.largest.load(), c.maxRenderFrames);
+  // From two periods after the change: the change itself may cost the server a cycle.
+  expectTheTones(capture.interleaved(), int64_t(grownAt) + 2048, c.rate, capture.xruns() - xrunsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, JackOutputAtRate,
+                         testing::Values(RateCase{44100, false, 256}, RateCase{48000, true, 236}),
+                         [](const testing::TestParamInfo<RateCase>& i) { return std::to_string(i.param.rate); });
+
+// JACK's shutdown only flags the output: it stops being running, refuses to start, and closes
+// without waiting on the server.
+TEST(JackOutput, StopsRunningWhenTheServerGoesAway) {
+  test::JackTestServer server;
+  const std::string started = server.start(48000, 256);
+  ASSERT_TRUE(started.empty()) << started;
+  test::SineRenderer sine(1000, 1500);
+  JackOutput out(JackOutput::Options{"", "fenz-out"});
+  std::string error;
+  ASSERT_TRUE(out.open(sine, &error)) << error;
+  ASSERT_TRUE(out.start(&error)) << error;
+  ASSERT_TRUE(waitFor([&] { return out.renderCalls() > 0; }, 5.0));
+
+  server.stop();
+  EXPECT_TRUE(waitFor([&] { return !out.isRunning(); }, 5.0));
+  EXPECT_FALSE(out.start(&error));
+  EXPECT_EQ(error, "JACK: the server went away");
+  out.stop();
+  out.close();
+  EXPECT_FALSE(out.isOpen());
+  JackOutput none(JackOutput::Options{"", "fenz-out"});
+  EXPECT_FALSE(none.open(sine, &error)) << "no server, no output";
+  EXPECT_EQ(error, "JACK: no server is running");
+}
+
+TEST(JackOutput, ADeviceIsAClientsPlaybackPorts) {
+  test::JackTestServer server;
+  const std::string started = server.start(44100, 256);
+  ASSERT_TRUE(started.empty()) << started;
+  test::SineRenderer sine(1000, 1500);
+  std::string error;
+  JackOutput nobody(JackOutput::Options{"fenz-nobody", "fenz-out"});
+  EXPECT_FALSE(nobody.open(sine, &error));
+  EXPECT_EQ(error, "JACK: no output device named \"fenz-nobody\"");
+
+  JackCapture capture(48000);
+  ASSERT_EQ(capture.open(server.name()), "");
+  JackOutput out(JackOutput::Options{"fenz-capture", "fenz-out"});
+  ASSERT_TRUE(out.open(sine, &error)) << error;
+  EXPECT_EQ(out.info().device, "fenz-capture");
+  ASSERT_TRUE(out.start(&error)) << error;
+  EXPECT_TRUE(waitFor([&] { return capture.connected("fenz-out:outport 0", "fenz-capture:in_l"); }, 5.0));
+  EXPECT_TRUE(waitFor([&] { return capture.connected("fenz-out:outport 1", "fenz-capture:in_r"); }, 5.0));
+  EXPECT_FALSE(capture.connected("fenz-out:outport 0", "system:playback_1"));
+}
+
+// With the server running, the automatic choice takes JACK first, and says so in its line.
+TEST(JackOutput, TheAutomaticChoiceTakesJackFirst) {
+  test::JackTestServer server;
+  const std::string started = server.start(48000, 256);
+  ASSERT_TRUE(started.empty()) << started;
+  test::SineRenderer sine(1000, 1500);
   static std::vector<std::string> lines;
   lines.clear();
   setPlatformLogSink([](const char* line) { lines.emplace_back(line); });
@@ -176,9 +331,9 @@ TEST(JackOutput, PlaysThroughAJackServerAt48kHz) {
   setPlatformLogSink(nullptr);
   EXPECT_EQ(automatic->info().backend, "JACK");
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].rfind("Audio output: JACK, client \"fenz-auto\" playing to ", 0), 0u) << lines[0];
-  EXPECT_NE(lines[0].find("48,000 Hz (converted from 44,100 Hz)"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find(" frames a period ("), std::string::npos) << lines[0];
+  EXPECT_EQ(lines[0],
+            "Audio output: JACK, client \"fenz-auto\" playing to \"system\", 48,000 Hz (converted from "
+            "44,100 Hz), 256 frames a period (5.3 ms)");
   automatic->close();
 }
 

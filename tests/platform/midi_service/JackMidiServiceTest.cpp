@@ -1,6 +1,7 @@
 // JACK MIDI against a JACK server this test starts itself (dummy driver): ports, the endpoints it
 // lists, input on our MIDI thread, output through the process callback, set-up changes posted to
-// the main thread, and the destinations whose programs play back into our input.
+// the main thread, the destinations whose programs play back into our input, and the one JACK
+// client it shares with the audio output.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,13 @@
 #include <vector>
 
 #include "platform/PlatformLog.h"
+#include "platform/audio_output/JackOutput.h"
+#include "platform/jack/JackClient.h"
 #include "platform/midi_service/JackMidiService.h"
+#include "platform/support/JackAudioListener.h"
 #include "platform/support/JackMidiTestClient.h"
 #include "platform/support/JackTestServer.h"
+#include "platform/support/TestAudio.h"
 #include "support/QueuedMainThread.h"
 
 namespace fenz {
@@ -250,6 +255,86 @@ TEST_F(JackMidiServiceTest, LosingTheLastSourceOrTheServerIsReportedOnOurMidiThr
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].text, "JACK MIDI: the JACK server went away");
   EXPECT_EQ(logged[0].thread, listener.threads[0]);
+}
+
+// The audio output and the MIDI service on one JACK client: one client in the server's port list
+// holds the audio and the MIDI ports, a note arrives while the sound plays, and either part closed
+// leaves the other working.
+TEST(JackOneClient, TheOutputAndTheMidiServiceShareOneClientAndOutliveEachOther) {
+  test::QueuedMainThread main;
+  test::JackTestServer server;
+  ASSERT_EQ(server.start(), "");
+  test::SineRenderer sine(1000, 1500);
+  std::string why;
+  auto out = std::make_unique<JackOutput>(JackOutput::Options{"", "fenz-one"});
+  ASSERT_TRUE(out->open(sine, &why)) << why;
+  ASSERT_TRUE(out->start(&why)) << why;
+  test::JackAudioListener listener;
+  ASSERT_EQ(listener.open(server.name()), "");
+  ASSERT_EQ(listener.connectFrom("fenz-one:"), 2);
+  test::JackMidiTestClient sender;
+  ASSERT_EQ(sender.open("fenz-sender"), "");
+
+  Collect received;
+  std::unique_ptr<JackMidiService> service;
+  const auto openMidi = [&] {
+    service = JackMidiService::open("fenz-midi", &why);
+    ASSERT_NE(service, nullptr) << why;
+    service->setListener(&received);
+    ASSERT_TRUE(service->createInputPort("in", &why)) << why;
+    ASSERT_TRUE(service->createOutputPort("out", &why)) << why;
+    ASSERT_TRUE(service->connectSource({sender.outputPortName(), "sender"}, nullptr, &why)) << why;
+  };
+  // Sent again until it arrives: JACK may lose a cycle's events while a connection settles.
+  const auto noteArrives = [&](uint8_t key) {
+    const std::vector<uint8_t> note{0x90, key, 0x64};
+    const auto arrived = [&] {
+      std::lock_guard<std::mutex> g(received.m);
+      return std::find(received.packets.begin(), received.packets.end(), note) != received.packets.end();
+    };
+    for (int attempt = 0; attempt < 50 && !arrived(); ++attempt) {
+      sender.send(note);
+      waitFor(arrived, 200ms);
+    }
+    return arrived();
+  };
+  const auto sounds = [&] {
+    listener.reset();
+    return waitFor([&] { return listener.peak() > 0.4f; });
+  };
+  // The ports of every client whose name starts with "fenz-one" or "fenz-midi".
+  const auto ourPorts = [&] {
+    std::shared_ptr<JackClient> look = JackClient::acquire("fenz-look", &why);
+    std::vector<std::string> found;
+    const char** names = look ? jack_get_ports(look->handle(), "^fenz-(one|midi)", nullptr, 0) : nullptr;
+    for (const char** n = names; n && *n; ++n) found.emplace_back(*n);
+    if (names) jack_free(names);
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+
+  openMidi();
+  ASSERT_NE(service, nullptr);
+  EXPECT_EQ(service->inputPortName(), "fenz-one:in") << "the MIDI ports join the output's client";
+  EXPECT_EQ(ourPorts(),
+            (std::vector<std::string>{"fenz-one:in", "fenz-one:out", "fenz-one:outport 0", "fenz-one:outport 1"}));
+  EXPECT_TRUE(noteArrives(60));
+  EXPECT_TRUE(sounds());
+
+  service.reset();
+  EXPECT_TRUE(sounds()) << "the output plays on without the MIDI service";
+  EXPECT_TRUE(waitFor([&] {
+    return ourPorts() == std::vector<std::string>{"fenz-one:outport 0", "fenz-one:outport 1"};
+  })) << "the MIDI ports went with the service";
+
+  openMidi();
+  ASSERT_NE(service, nullptr);
+  out->close();
+  EXPECT_TRUE(noteArrives(62)) << "MIDI goes on without the output";
+  EXPECT_TRUE(waitFor([&] {
+    return ourPorts() == std::vector<std::string>{"fenz-one:in", "fenz-one:out"};
+  })) << "the output's ports went with it";
+  service.reset();
 }
 
 }  // namespace
