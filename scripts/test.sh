@@ -35,7 +35,7 @@ fi
 echo "== threaded tests: tsan"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
-run_ctest --preset tsan -R "${FENZ_TSAN_TESTS:-MidiOut|SeqPoolsThreads|FenzLog|PlayPosition|FrontEndThreads|AudioThreads|RackThreads|QtMainThreadPoster|SoundCheck|FixedRingThreads|MidiThreads|Line6Test.SendsFromOtherThreads|NoteRules|Preparation\.|LoopWork|SingleInstance|AppQuit}"
+run_ctest --preset tsan -R "${FENZ_TSAN_TESTS:-MidiOut|SeqPoolsThreads|FenzLog|PlayPosition|FrontEndThreads|AudioThreads|RackThreads|QtMainThreadPoster|SoundCheck|FixedRingThreads|MidiThreads|Line6Test.SendsFromOtherThreads|NoteRules|Preparation\.|LoopWork|SingleInstance|AppQuit|JackClient|JackOutput|JackMidiService}"
 
 # Last, so the run ends on the test runner's own summary.
 run_preset asan

@@ -1,5 +1,6 @@
 #include "platform/jack/JackClient.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -12,10 +13,19 @@ namespace {
 std::mutex registryMutex;
 std::weak_ptr<JackClient> registry;  // the process's client, while somebody holds it
 // Clients whose server went away. libjack (1.9.21) crashes closing one once another client of the
-// process opened, or failed to open, after the server's end: they are kept, unused, for good.
-std::vector<jack_client_t*> orphans;
+// process opened, or failed to open, after the server's end, and its thread may go on calling
+// the callbacks to the very end: such clients are kept, unused, with what their callbacks reach,
+// for the life of the process (never freed, not even at exit).
+struct Orphan {
+  jack_client_t* handle;
+  const void* dispatch;
+};
+std::vector<Orphan>& orphans() {
+  static auto* kept = new std::vector<Orphan>();
+  return *kept;
+}
 
-void pause() {
+void briefly() {
   std::this_thread::sleep_for(std::chrono::microseconds(200));
 }
 
@@ -39,11 +49,13 @@ std::shared_ptr<JackClient> JackClient::acquire(const std::string& name, std::st
     if (error) *error = text;
     return nullptr;
   }
-  std::shared_ptr<JackClient> client(new JackClient(handle));
-  jack_set_process_callback(handle, &JackClient::process, client.get());
-  jack_set_port_registration_callback(handle, &JackClient::portRegistered, client.get());
-  jack_set_port_connect_callback(handle, &JackClient::portConnected, client.get());
-  jack_on_shutdown(handle, &JackClient::shutdown, client.get());
+  auto dispatch = std::make_unique<Dispatch>();
+  Dispatch* d = dispatch.get();
+  std::shared_ptr<JackClient> client(new JackClient(handle, std::move(dispatch)));
+  jack_set_process_callback(handle, &JackClient::process, d);
+  jack_set_port_registration_callback(handle, &JackClient::portRegistered, d);
+  jack_set_port_connect_callback(handle, &JackClient::portConnected, d);
+  jack_on_shutdown(handle, &JackClient::shutdown, d);
   if (jack_activate(handle) != 0) {
     if (error) *error = "cannot activate the JACK client";
     return nullptr;
@@ -53,12 +65,13 @@ std::shared_ptr<JackClient> JackClient::acquire(const std::string& name, std::st
   return client;
 }
 
-JackClient::JackClient(jack_client_t* client) : client_(client), name_(jack_get_client_name(client)) {}
+JackClient::JackClient(jack_client_t* client, std::unique_ptr<Dispatch> dispatch)
+    : client_(client), name_(jack_get_client_name(client)), dispatch_(std::move(dispatch)) {}
 
 JackClient::~JackClient() {
   if (serverGone()) {
     std::lock_guard<std::mutex> lock(registryMutex);
-    orphans.push_back(client_);
+    orphans().push_back({client_, dispatch_.release()});
     return;
   }
   // After deactivation no callback runs any more.
@@ -68,61 +81,61 @@ JackClient::~JackClient() {
 
 void JackClient::attach(Slot slot, Part* part) {
   detach(slot);
-  parts_[static_cast<int>(slot)].store(part, std::memory_order_seq_cst);
+  dispatch_->parts[static_cast<int>(slot)].store(part, std::memory_order_seq_cst);
 }
 
 void JackClient::detach(Slot slot) {
-  parts_[static_cast<int>(slot)].store(nullptr, std::memory_order_seq_cst);
+  dispatch_->parts[static_cast<int>(slot)].store(nullptr, std::memory_order_seq_cst);
   waitForProcessPass();
   waitForNotifications();
 }
 
 void JackClient::waitForProcessPass() const {
-  const uint64_t pass = processPasses_.load(std::memory_order_seq_cst);
+  const uint64_t pass = dispatch_->processPasses.load(std::memory_order_seq_cst);
   if (pass % 2 == 0) return;
   // The callback finishes its pass even when the server has gone away meanwhile.
-  while (processPasses_.load(std::memory_order_seq_cst) == pass) pause();
+  while (dispatch_->processPasses.load(std::memory_order_seq_cst) == pass) briefly();
 }
 
 void JackClient::waitForNotifications() const {
-  while (notifying_.load(std::memory_order_seq_cst) != 0) pause();
+  while (dispatch_->notifying.load(std::memory_order_seq_cst) != 0) briefly();
 }
 
 // JACK's real-time thread. Each slot's part is read after the pass is marked as begun, so a detach
 // that cleared the slot either sees this pass and waits for it, or this pass sees the cleared slot.
-int JackClient::process(jack_nframes_t frames, void* self) {
-  auto* c = static_cast<JackClient*>(self);
-  c->processPasses_.fetch_add(1, std::memory_order_seq_cst);
-  for (std::atomic<Part*>& slot : c->parts_)
+int JackClient::process(jack_nframes_t frames, void* dispatch) {
+  auto* c = static_cast<Dispatch*>(dispatch);
+  c->processPasses.fetch_add(1, std::memory_order_seq_cst);
+  for (std::atomic<Part*>& slot : c->parts)
     if (Part* part = slot.load(std::memory_order_seq_cst)) part->process(frames);
-  c->processPasses_.fetch_add(1, std::memory_order_seq_cst);
+  c->processPasses.fetch_add(1, std::memory_order_seq_cst);
   return 0;
 }
 
-void JackClient::portRegistered(jack_port_id_t port, int registered, void* self) {
-  auto* c = static_cast<JackClient*>(self);
-  c->notifying_.fetch_add(1, std::memory_order_seq_cst);
-  for (std::atomic<Part*>& slot : c->parts_)
+void JackClient::portRegistered(jack_port_id_t port, int registered, void* dispatch) {
+  auto* c = static_cast<Dispatch*>(dispatch);
+  c->notifying.fetch_add(1, std::memory_order_seq_cst);
+  for (std::atomic<Part*>& slot : c->parts)
     if (Part* part = slot.load(std::memory_order_seq_cst)) part->portRegistered(port, registered != 0);
-  c->notifying_.fetch_sub(1, std::memory_order_seq_cst);
+  c->notifying.fetch_sub(1, std::memory_order_seq_cst);
 }
 
-void JackClient::portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* self) {
-  auto* c = static_cast<JackClient*>(self);
-  c->notifying_.fetch_add(1, std::memory_order_seq_cst);
-  for (std::atomic<Part*>& slot : c->parts_)
+void JackClient::portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* dispatch) {
+  auto* c = static_cast<Dispatch*>(dispatch);
+  c->notifying.fetch_add(1, std::memory_order_seq_cst);
+  for (std::atomic<Part*>& slot : c->parts)
     if (Part* part = slot.load(std::memory_order_seq_cst)) part->portConnected(a, b, connected != 0);
-  c->notifying_.fetch_sub(1, std::memory_order_seq_cst);
+  c->notifying.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 // It may run in a signal handler: atomics only, and the parts' own async-signal-safe work.
-void JackClient::shutdown(void* self) {
-  auto* c = static_cast<JackClient*>(self);
-  c->notifying_.fetch_add(1, std::memory_order_seq_cst);
-  c->gone_.store(true, std::memory_order_seq_cst);
-  for (std::atomic<Part*>& slot : c->parts_)
+void JackClient::shutdown(void* dispatch) {
+  auto* c = static_cast<Dispatch*>(dispatch);
+  c->notifying.fetch_add(1, std::memory_order_seq_cst);
+  c->gone.store(true, std::memory_order_seq_cst);
+  for (std::atomic<Part*>& slot : c->parts)
     if (Part* part = slot.load(std::memory_order_seq_cst)) part->serverGone();
-  c->notifying_.fetch_sub(1, std::memory_order_seq_cst);
+  c->notifying.fetch_sub(1, std::memory_order_seq_cst);
 }
 
 }  // namespace fenz

@@ -53,27 +53,34 @@ class JackClient {
 
   jack_client_t* handle() const { return client_; }
   const std::string& name() const { return name_; }
-  bool serverGone() const { return gone_.load(std::memory_order_acquire); }
+  bool serverGone() const { return dispatch_->gone.load(std::memory_order_acquire); }
 
  private:
-  explicit JackClient(jack_client_t* client);
-  static int process(jack_nframes_t frames, void* self);
-  static void portRegistered(jack_port_id_t port, int registered, void* self);
-  static void portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* self);
-  static void shutdown(void* self);
+  // What JACK's callbacks reach, apart from the client object: a client whose server went away is
+  // never closed (see the .cpp), and libjack may still call it after our object went, so this
+  // outlives the object then.
+  struct Dispatch {
+    std::atomic<bool> gone{false};
+    std::atomic<Part*> parts[2] = {nullptr, nullptr};
+    // The process callback runs on JACK's one real-time thread: odd while it is inside, so a
+    // waiter needs to see only one pass end.
+    std::atomic<uint64_t> processPasses{0};
+    // Notification and shutdown callbacks may come from more than one thread: how many are inside.
+    std::atomic<int> notifying{0};
+  };
+
+  JackClient(jack_client_t* client, std::unique_ptr<Dispatch> dispatch);
+  static int process(jack_nframes_t frames, void* dispatch);
+  static void portRegistered(jack_port_id_t port, int registered, void* dispatch);
+  static void portConnected(jack_port_id_t a, jack_port_id_t b, int connected, void* dispatch);
+  static void shutdown(void* dispatch);
   // Waits until no notification (or shutdown) callback is inside a part.
   void waitForNotifications() const;
 
   jack_client_t* client_;
   std::string name_;
   bool active_ = false;
-  std::atomic<bool> gone_{false};
-  std::atomic<Part*> parts_[2] = {nullptr, nullptr};
-  // The process callback runs on JACK's one real-time thread: odd while it is inside, so a waiter
-  // needs to see only one pass end.
-  std::atomic<uint64_t> processPasses_{0};
-  // Notification and shutdown callbacks may come from more than one thread: how many are inside.
-  std::atomic<int> notifying_{0};
+  std::unique_ptr<Dispatch> dispatch_;
 };
 
 // The client part of a port's full name, "client:port".
