@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,13 +53,19 @@ class JackAudioListener {
   // The loudest sample of the last period.
   float lastPeak() const { return lastPeak_.load(std::memory_order_acquire); }
 
-  // Starts keeping what arrives, from the start of the recording buffer.
+  // Starts keeping what arrives, from the start of the recording buffer. Only the process
+  // callback writes the count: a reset from here could be overwritten by a period that read the
+  // old count first, and the last recording would be taken for the new one.
   void record() {
-    recording_.store(false, std::memory_order_release);
-    written_.store(0, std::memory_order_release);
     recording_.store(true, std::memory_order_release);
+    asked_.fetch_add(1, std::memory_order_acq_rel);
   }
-  size_t recorded() const { return written_.load(std::memory_order_acquire); }
+  // Samples kept of the recording asked for last (none until the callback has begun it).
+  size_t recorded() const {
+    // The callback counts the new recording's first period before it marks it begun.
+    if (begun_.load(std::memory_order_acquire) != asked_.load(std::memory_order_acquire)) return 0;
+    return written_.load(std::memory_order_acquire);
+  }
   // The first n samples kept (fewer when fewer are there).
   std::vector<float> take(size_t n) const {
     const size_t have = std::min(n, recorded());
@@ -75,9 +82,12 @@ class JackAudioListener {
     c->lastPeak_.store(last, std::memory_order_release);
     c->peak_.store(std::max(last, c->peak_.load(std::memory_order_relaxed)), std::memory_order_release);
     if (!c->recording_.load(std::memory_order_acquire)) return 0;
-    size_t at = c->written_.load(std::memory_order_relaxed);
+    const uint64_t asked = c->asked_.load(std::memory_order_acquire);
+    const bool fresh = asked != c->begun_.load(std::memory_order_relaxed);
+    size_t at = fresh ? 0 : c->written_.load(std::memory_order_relaxed);
     for (jack_nframes_t i = 0; i < n && at < c->samples_.size(); ++i) c->samples_[at++] = 0.5f * (l[i] + r[i]);
     c->written_.store(at, std::memory_order_release);
+    if (fresh) c->begun_.store(asked, std::memory_order_release);
     return 0;
   }
   jack_client_t* client_ = nullptr;
@@ -88,6 +98,8 @@ class JackAudioListener {
   std::vector<float> samples_;
   std::atomic<size_t> written_{0};
   std::atomic<bool> recording_{false};
+  std::atomic<uint64_t> asked_{0};  // recordings asked for
+  std::atomic<uint64_t> begun_{0};  // the last the callback began
 };
 
 }  // namespace fenz::test
