@@ -6,10 +6,9 @@
 # application's audio manager, rack and MIDI handler, no window) with its sounding-voice limit
 # raised to 128, once with "Driven Fifths" and once with "Acid Line" (oscillator 1 alone, no ring
 # or noise). It reads each process's CPU time over each file, fits the cost per added voice, and
-# prints it beside the offline renderer's on the same files, with the ratio to amsynth. The same
-# files then play into FenzSynth alone, as the renderer runs, for the real-time path's cost beside the
-# renderer's like for like. Absolute
-# figures vary from machine to machine; the ratio is what to compare.
+# prints it with the ratio to amsynth. The same files then play into FenzSynth alone, each followed
+# by the offline renderer on it, for the real-time path's cost beside the renderer's like for like.
+# Absolute figures vary from machine to machine; the ratios are what to compare.
 #   bench/peer.sh BUILD_DIR   (FENZ_PEER_REPS repetitions, default 3; FENZ_PEER_SECONDS a file, default 10)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -90,8 +89,9 @@ for program in $programs; do
   kill "$am"
   wait "$am" 2>/dev/null || true
 
-  # The same files into FenzSynth's real-time path alone, as the renderer runs below: its cost per
-  # voice like for like with the renderer's, without a peer's work sharing the caches and the memory.
+  # The same files into FenzSynth's real-time path alone, each followed at once by the offline
+  # renderer on it (CPU time per second of audio, start-up included): the two like for like, on the
+  # machine as it is at that moment, without a peer's work sharing the caches and the memory.
   for rep in $(seq "$reps"); do
     for n in $notes; do
       f0=$(cpu_ns $fz) t0=$(now_ns)
@@ -101,15 +101,6 @@ for program in $programs; do
       xr=$(awk '/^xruns/ { print $2 }' "$work/player.log")
       printf 'alone\t%s\t%s\t%s\t%s\t%s\n' "$program" "$rep" "$n" \
         "$(echo "$f0 $f1 $t0 $t1" | awk '{ print 100 * ($2 - $1) / ($4 - $3) }')" "$xr" >>"$results"
-    done
-  done
-  kill "$fz"
-  wait "$fz" 2>/dev/null || true
-  pids=()
-
-  # The offline renderer on the same files: CPU time per second of audio, start-up included.
-  for rep in $(seq "$reps"); do
-    for n in $notes; do
       TIMEFORMAT="%U %S"
       cpu=$({ time "$build/tools/render/fenzsynth-render" -v 128 -t 0.1 -p "$program" -o "$work/r.wav" "$work/n$n.mid" \
         >"$work/render.log" 2>&1; } 2>&1)
@@ -117,6 +108,9 @@ for program in $programs; do
       printf 'render\t%s\t%s\t%s\t%s\n' "$program" "$rep" "$n" "$(echo "$cpu $audio" | awk '{ print 100 * ($1 + $2) / $3 }')" >>"$results"
     done
   done
+  kill "$fz"
+  wait "$fz" 2>/dev/null || true
+  pids=()
   echo "$program $name" >>"$work/names"
 done
 
