@@ -51,7 +51,6 @@ void setError(std::string* error, const std::string& text) {
   if (error) *error = text;
 }
 
-// 44,100 Hz when the device lists it, else the device's own preferred (or highest) rate.
 // The running JACK server's rate, 0 when none answers. Asked only when RtAudio's probe of the
 // JACK device failed, since the stream must open at the server's rate.
 unsigned int jackServerRate() {
@@ -73,9 +72,6 @@ unsigned int RtAudioOutput::chooseRate(const std::vector<unsigned int>& rates, u
   if (preferred != 0) return preferred;
   return *std::max_element(rates.begin(), rates.end());
 }
-
-namespace {
-}  // namespace
 
 const char* RtAudioOutput::apiName(Api api) {
   switch (api) {
@@ -237,10 +233,9 @@ AudioOutputInfo RtAudioOutput::info() const {
   return info_;
 }
 
-int RtAudioOutput::deviceCallback(void* out, void*, unsigned int frames, double, unsigned int status, void* self) {
+int RtAudioOutput::deviceCallback(void* out, void*, unsigned int frames, double, unsigned int, void* self) {
   auto* o = static_cast<RtAudioOutput*>(self);
   RenderScope scope;
-  if (status & RTAUDIO_OUTPUT_UNDERFLOW) o->underflows_.fetch_add(1, std::memory_order_relaxed);
   if (frames == 0) return 0;
   if (o->resampling_) {
     o->resampler_.pull(static_cast<float*>(out), frames);

@@ -40,9 +40,6 @@ class RtAudioOutput final : public AudioOutput {
   bool isRunning() const override;
   AudioOutputInfo info() const override;
 
-  // Device callbacks that reported an output underflow.
-  uint64_t underflows() const { return underflows_.load(std::memory_order_relaxed); }
-
   static const char* apiName(Api api);  // "JACK", "PulseAudio", "ALSA"
   static bool isApiCompiled(Api api);
   // The device rate to open at: 44,100 when the device lists it, else its preferred or highest
@@ -60,7 +57,6 @@ class RtAudioOutput final : public AudioOutput {
   bool resampling_ = false;
   bool running_ = false;
   AudioOutputInfo info_;
-  std::atomic<uint64_t> underflows_{0};
 };
 
 }  // namespace fenz
